@@ -52,6 +52,24 @@ class BodyWindowInWorkshopTest : public workshoptest::WorkshopTest {
     Tick();
   }
   int Limbs() const { return static_cast<int>(Player()->baseBranch->Children().size()); }
+  // The two ways out of the body editor and back: a live run, the brain.
+  struct Trip {
+    const char* name;
+    std::function<void()> go;
+  };
+  std::vector<Trip> Trips() {
+    return {{"a live run",
+             [this] {
+               window->SetLive(true);
+               Tick();
+               window->SetLive(false);
+             }},
+            {"the brain and back", [this] {
+               workshop->ToggleMode();
+               Tick();
+               workshop->ToggleMode();
+             }}};
+  }
 };
 
 TEST_F(BodyWindowInWorkshopTest, APlacedLimbRaisesTheChangedFlagAndIsOneUndoStep) {
@@ -124,25 +142,7 @@ TEST_F(BodyWindowInWorkshopTest, TheEditorAsksTheWorkshopsCircuitWindowAndSizesI
 TEST_F(BodyWindowInWorkshopTest, TheChosenCategorysToolComesBackAfterLiveAndBrain) {
   Start();
   BodyWindow& editor = *realBodyWindow;
-  struct Trip {
-    const char* name;
-    std::function<void()> go;
-  };
-  const Trip trips[] = {
-      {"a live run",
-       [&] {
-         window->SetLive(true);
-         Tick();
-         window->SetLive(false);
-       }},
-      {"the brain and back",
-       [&] {
-         workshop->ToggleMode();
-         Tick();
-         workshop->ToggleMode();
-       }},
-  };
-  for (const Trip& trip : trips) {
+  for (const Trip& trip : Trips()) {
     SCOPED_TRACE(trip.name);
     editor.SelectMuscleTool();
     Tick();
@@ -160,8 +160,6 @@ TEST_F(BodyWindowInWorkshopTest, TheChosenCategorysToolComesBackAfterLiveAndBrai
   }
 }
 
-// What a level script asks of the body editor (the tutorial pointer's
-// targets, the selected category) comes from the editor's own bars.
 // A swipe released on its last mark leaves its chain open (click mode) and
 // its muscle in no step. Going live hatches the recorded design and opening
 // the brain leaves the body tools: each first records that muscle.
@@ -174,25 +172,7 @@ TEST_F(BodyWindowInWorkshopTest, AnOpenMuscleChainIsRecordedBeforeLiveAndBrain) 
   Tick();
   Click();
   ASSERT_EQ(Limbs(), 1);
-  struct Trip {
-    const char* name;
-    std::function<void()> go;
-  };
-  const Trip trips[] = {
-      {"a live run",
-       [&] {
-         window->SetLive(true);
-         Tick();
-         window->SetLive(false);
-       }},
-      {"the brain and back",
-       [&] {
-         workshop->ToggleMode();
-         Tick();
-         workshop->ToggleMode();
-       }},
-  };
-  for (const Trip& trip : trips) {
+  for (const Trip& trip : Trips()) {
     SCOPED_TRACE(trip.name);
     editor.SelectMuscleTool();
     Tick();
@@ -214,6 +194,8 @@ TEST_F(BodyWindowInWorkshopTest, AnOpenMuscleChainIsRecordedBeforeLiveAndBrain) 
   }
 }
 
+// What a level script asks of the body editor (the tutorial pointer's
+// targets, the selected category) comes from the editor's own bars.
 TEST_F(BodyWindowInWorkshopTest, LevelQueriesAnswerFromTheEditorsBars) {
   Start();
   BodyWindow& editor = *realBodyWindow;
