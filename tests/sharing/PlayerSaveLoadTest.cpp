@@ -73,17 +73,24 @@ void ExpectGameScriptsKept(const std::vector<std::map<int32_t, ScriptInterface*>
   }
 }
 
+// A creature server at a test address whose client answers nothing until
+// a test says what, and the player's save and load over it.
+FakeHttpClient* InstallSilentStore(Options& settings, const SharedObjects& objects) {
+  sharingtest::PointAt(settings, "https://store.test");
+  auto client = std::make_unique<FakeHttpClient>();
+  FakeHttpClient* fake = client.get();
+  fake->SetResponder([](const HttpRequest&) { return std::optional<FakeHttpClient::Response>(); });
+  Http::Install(std::move(client));
+  InitCreatureServer(objects);
+  InstallPlayerSaveLoad(objects);
+  return fake;
+}
+
 class PlayerSaveLoadTest : public playtest::PlayTest {
  protected:
   void SetUp() override {
     PlayTest::SetUp();
-    sharingtest::PointAt(settings, "https://store.test");
-    auto client = std::make_unique<FakeHttpClient>();
-    fake = client.get();
-    fake->SetResponder([](const HttpRequest&) { return std::optional<FakeHttpClient::Response>(); });
-    Http::Install(std::move(client));
-    InitCreatureServer(shared.Objects());
-    InstallPlayerSaveLoad(shared.Objects());
+    fake = InstallSilentStore(settings, shared.Objects());
     PlayInRoom(LevelText(""));
     first = window->Player();
     ASSERT_NE(first, nullptr);
@@ -526,13 +533,7 @@ class SavedNameTest : public workshoptest::WorkshopTest {
  protected:
   void SetUp() override {
     WorkshopTest::SetUp();
-    sharingtest::PointAt(settings, "https://store.test");
-    auto client = std::make_unique<FakeHttpClient>();
-    fake = client.get();
-    fake->SetResponder([](const HttpRequest&) { return std::optional<FakeHttpClient::Response>(); });
-    Http::Install(std::move(client));
-    InitCreatureServer(shared.Objects());
-    InstallPlayerSaveLoad(shared.Objects());
+    fake = InstallSilentStore(settings, shared.Objects());
   }
   void TearDown() override {
     window.reset();
