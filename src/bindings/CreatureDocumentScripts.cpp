@@ -1,7 +1,5 @@
 #include "bindings/CreatureDocumentScripts.h"
 
-#include <set>
-
 #include "app/Log.h"
 #include "app/TextUtils.h"
 #include "bindings/BiobitScriptInterface.h"
@@ -48,23 +46,15 @@ std::string RewriteChannelNames(std::string text) {
 ordered_json SaveBiobitScripts(Brain& brain, std::map<int32_t, int32_t>* rehashed) {
   brain.RemoveDeletedBiobits();
   std::map<int32_t, std::string> found;
-  std::set<int32_t> missing;
   for (const auto& b : brain.Biobits()) {
     const int32_t hash = b->ScriptHash();
-    if (found.count(hash) || missing.count(hash)) continue;
+    if (found.count(hash)) continue;
     const std::string* source = CellScriptSource(hash);
     if (source == nullptr) {
-      missing.insert(hash);
+      Log("ERROR: thought we had script hash " + std::to_string(hash) + " but it was null!");
       continue;
     }
     found[hash] = *source;
-  }
-  if (!missing.empty()) {
-    std::string hashes;
-    for (int32_t hash : missing) hashes += (hashes.empty() ? "" : ", ") + std::to_string(hash);
-    Log("ERROR: the creature is saved without " +
-        std::string(missing.size() == 1 ? "the cell script" : "the cell scripts") + " of hash " + hashes +
-        ": no such script is loaded");
   }
   std::map<int32_t, std::string> table;
   for (const auto& [hash, text] : found) {

@@ -67,23 +67,4 @@ TEST_F(DocumentScriptTables, QuotedChannelNamesAreSavedAsTheirHashes) {
   }
 }
 
-// Cells whose script nothing holds (a shared creature's dropped script)
-// are saved without it, said once for the whole brain.
-TEST_F(DocumentScriptTables, CellScriptsNothingHoldsAreLeftOutInOneLine) {
-  Brain own;
-  own.Init();
-  for (int32_t hash : {12345, 777, 12345, 777, 12345}) {
-    auto made = std::make_unique<Biobit>();
-    made->Setup();
-    made->SetCell(own.GetOrCreateCell(1));
-    made->SetScriptHash(hash);
-    own.AddBiobit(std::move(made));
-  }
-  logs.clear();
-  EXPECT_TRUE(SaveBiobitScripts(own, nullptr).empty());
-  EXPECT_EQ(logs,
-            std::vector<std::string>{
-                "ERROR: the creature is saved without the cell scripts of hash 777, 12345: no such script is loaded"});
-}
-
 }  // namespace
