@@ -130,14 +130,9 @@ std::unique_ptr<Synapse> Synapse::FromJson(const ordered_json& record, const std
     if (b->Id() == postId) synapse->post = b;
   }
   if (!synapse->pre || !synapse->post) {
-    std::string missing;
-    if (!synapse->pre) missing = "its sending biobit (id " + std::to_string(preId) + ")";
-    if (!synapse->post) {
-      missing += (missing.empty() ? "its " : " and its ") + std::string("receiving biobit (id ") +
-                 std::to_string(postId) + ")";
-    }
-    const bool both = !synapse->pre && !synapse->post;
-    ErrorIf(true, "dropped a synapse: " + missing + (both ? " are" : " is") + " not in the brain");
+    ErrorIf(true, "ERROR : synapse could not find its pre/post biobits!!!!");
+    if (!synapse->pre) ErrorIf(true, "    pre null! ID " + std::to_string(preId));
+    if (!synapse->post) ErrorIf(true, "   post null! ID " + std::to_string(postId));
     return nullptr;  // no channels on a missing biobit: the synapse is dropped
   }
 
