@@ -290,8 +290,8 @@ TEST_F(CreatureDocumentTest, DocumentsThatCannotBeBuiltAreRefusedWithOneLine) {
 }
 
 // A branch with pieces too flat for the physics: one line says what was
-// left out and why, whether it is a piece, a branch with what hangs from
-// it, or the core, without which the whole creature is refused.
+// left out and why, whether it is a piece, a branch (what hangs from it
+// finds no parent), or the core, without which the whole creature is refused.
 TEST_F(CreatureDocumentTest, PiecesThePhysicsCannotHoldAreSaidInOneLine) {
   auto creature = SampleCreature(dish, 2, 0);
   const ordered_json good = CreatureDocument::ToJson(*creature);
@@ -316,7 +316,7 @@ TEST_F(CreatureDocumentTest, PiecesThePhysicsCannotHoldAreSaidInOneLine) {
   } cases[] = {
       {0, true, 0, "ERROR: refused a creature document: its core (branch 0) cannot be built: its 3 pieces are all "},
       {0, false, all, "ERROR: branch 0 was made without 1 of its 4 pieces: "},
-      {1, true, all - withBelow(1), "ERROR: dropped branch 1 and what hangs from it: its one piece is too small "},
+      {1, true, all - withBelow(1), "ERROR: dropped branch 1: its one piece is too small "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.says);
@@ -330,12 +330,11 @@ TEST_F(CreatureDocumentTest, PiecesThePhysicsCannotHoldAreSaidInOneLine) {
     logs.clear();
     auto loaded = CreatureDocument::FromJson(doc, dish);
     EXPECT_EQ(loaded ? loaded->branches.size() : 0u, c.built);
-    // Lines about pieces and parents (a dropped limb also drops its muscles
-    // and joints, each with a line of its own).
+    // Lines about pieces (a dropped limb also drops what hangs from it,
+    // its muscles and joints, each with a line of its own).
     std::vector<std::string> said;
     for (const std::string& line : logs) {
-      const bool about = line.find("piece") != std::string::npos || line.find("parent") != std::string::npos;
-      if (line.rfind("ERROR", 0) == 0 && about) said.push_back(line);
+      if (line.rfind("ERROR", 0) == 0 && line.find("piece") != std::string::npos) said.push_back(line);
     }
     ASSERT_EQ(said.size(), 1u);
     EXPECT_EQ(said[0].rfind(c.says, 0), 0u) << said[0];

@@ -398,9 +398,6 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
       return {};
     }
   }
-  // Records dropped for their own fault: what hangs from them goes with
-  // them, said in the one line of the dropped record.
-  std::vector<bool> dropped(records.size(), false);
   std::string coreWhy;  // a root (the core) that could not be built, and why
   for (const ordered_json& record : records) {
     BranchDef def;
@@ -416,31 +413,21 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
     const int p = def.parent;
     Branch* parent = nullptr;
     if (p >= 0) {
-      if (p < count && p != slot && dropped[p]) {
-        dropped[slot] = true;
-        continue;
-      }
       if (p >= count || !built[p] || p == slot) {
-        Log("ERROR: dropped branch " + std::to_string(slot) + ": its parent branch " + std::to_string(p) +
-            " is missing or comes after it");
-        dropped[slot] = true;
+        Log("ERROR: could not find parent for treepart (maybe just wrong load order?)");
         continue;
       }
       parent = built[p].get();
     }
-    if (!ReadDef(record, def)) {
-      dropped[slot] = true;
-      continue;
-    }
+    if (!ReadDef(record, def)) continue;
     std::string unheld;
     built[slot] = Build(def, parent, dish, brain, groupIndex, parts, unheld);
     bodyNumbers[slot] = def.body;
     if (built[slot]) continue;
-    dropped[slot] = true;
     if (p < 0 && coreWhy.empty()) {
       coreWhy = "its core (branch " + std::to_string(slot) + ") cannot be built: " + unheld;
     } else {
-      Log("ERROR: dropped branch " + std::to_string(slot) + " and what hangs from it: " + unheld);
+      Log("ERROR: dropped branch " + std::to_string(slot) + ": " + unheld);
     }
   }
 
