@@ -322,7 +322,8 @@ void Level::DrawHud(IModeCanvas& canvas) {
   }
   if (top != nullptr) countdown_->Draw(*top);
   if (message != nullptr) message->DrawAll(*lifted);
-  if (DrawLayer* ring = zel != nullptr ? zel->FindLayer(TutorialPointer::kLayer) : nullptr) tutorialPointer.Draw(*ring);
+  // Above the rest of the HUD.
+  if (DrawLayer* tips = zel != nullptr ? zel->FindLayer("tooltips") : nullptr) tutorialPointer.Draw(*tips);
 }
 
 void Level::ShowText(const std::string& text) {

@@ -250,13 +250,13 @@ const Biobit* CircuitTarget(const Brain& brain, const std::string& target) {
   return chosen;
 }
 
-// The pointer is drawn on its own layer: a point on the screen in that
-// layer's units, moved so the whole ring shows in the window (targets sit at its
+// The pointer is drawn on "tooltips": a point on the screen in that layer's
+// units, moved so the whole ring shows in the window (targets sit at its
 // edges). Without the layer nothing is drawn, and the point stays as it is.
-Vector2 ScreenToRingLayer(const SharedObjects& objects, const Vector2& screen) {
+Vector2 ScreenToTooltips(const SharedObjects& objects, const Vector2& screen) {
   GameWindow* window = CurrentGameWindow(objects);
   ZelCanvas* zel = window != nullptr ? window->Zel() : nullptr;
-  const DrawLayer* tips = zel != nullptr ? zel->FindLayer(TutorialPointer::kLayer) : nullptr;
+  const DrawLayer* tips = zel != nullptr ? zel->FindLayer("tooltips") : nullptr;
   if (tips == nullptr) return screen;
   const Vec2f at = zel->ScreenToLayer({screen.x, screen.y}, tips);
   const Vec2f low = zel->ScreenToLayer({0, 0}, tips);
@@ -296,7 +296,7 @@ Ref<VMValue> LevelSetTutorialPointer(LevelScriptInterface& script, const VMArgs&
     }
     if (const Biobit* neuron = CircuitTarget(*player->brain, target)) {
       if (std::optional<Vector2> at = workshop->BiobitScreenCentre(*neuron))
-        pointer.PointAt(ScreenToRingLayer(script.Reads().objects, *at));
+        pointer.PointAt(ScreenToTooltips(script.Reads().objects, *at));
     }
     return kNone;
   } else if (area == "hud") {
@@ -309,7 +309,7 @@ Ref<VMValue> LevelSetTutorialPointer(LevelScriptInterface& script, const VMArgs&
       element = workshop->NavigationButton(target);
     }
   }
-  if (element) pointer.PointAt(ScreenToRingLayer(script.Reads().objects, element->Centre()));
+  if (element) pointer.PointAt(ScreenToTooltips(script.Reads().objects, element->Centre()));
   return kNone;
 }
 

@@ -28,10 +28,6 @@ class TutorialPointer {
 
   // The widest ring's outer edge from its centre: radius 60 and half the line.
   static constexpr float kReach = 60 + 6;
-  // The layer the ring is drawn on: above the workshop's panels and the rest
-  // of the HUD, below the tooltips, so it never hides the tooltip of the
-  // very button it rings.
-  static constexpr const char* kLayer = "draggable_panel";
 
   bool shown = false;
   Vector2 position;

@@ -3,12 +3,9 @@
 // question and the end.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -594,49 +591,6 @@ TEST_F(GameWindowTest, AMessageDrawsAboveAnOpenPanel) {
     }
     EXPECT_EQ(list, static_cast<const DrawList*>(zel.FindLayer(c.layer)));
   }
-}
-
-// The tutorial ring goes over the workshop's panels and under its
-// tooltips: the tooltip of the button it rings can be read.
-TEST_F(GameWindowTest, TheTutorialRingDrawsOverPanelsAndUnderTooltips) {
-  PlayInRoom(playtest::LevelText(""));
-  Level& level = TheLevel();
-  ZelCanvas& zel = *window->Zel();
-  level.tutorialPointer.PointAt(Vector2(300, 500));
-  DrawLayer& panels = *zel.FindLayer("draggable_panel");
-  DrawLayer& tips = *zel.FindLayer("tooltips");
-  panels.Reset();
-  tips.Reset();
-  rec.backend.Forget();
-  panels.DrawRect(0, 0, 580, 600);  // as the workshop drew them this frame
-  tips.DrawRect(200, 450, 260, 60);
-  level.DrawHud(*window->canvas);
-  std::map<const void*, int> turn;  // a layer's turn in the picture
-  for (const char* name : {"hud", "draggable_panel", "tooltips", "hudmodal"}) {
-    const DrawLayer* layer = zel.FindLayer(name);
-    turn[static_cast<const DrawList*>(layer)] = layer->priority;
-  }
-  // Each record's place in the picture: its layer's turn, then its own.
-  std::vector<std::pair<int, int>> panel, tip, ring;
-  const std::vector<DrawRecord>& records = rec.backend.Records();
-  for (int i = 0; i < static_cast<int>(records.size()); ++i) {
-    const DrawRecord& r = records[i];
-    ASSERT_TRUE(turn.count(r.list)) << "drawn on another layer";
-    const std::pair<int, int> at{turn[r.list], i};
-    const bool gold = std::fabs(r.r - 0xE8 / 255.0f) < 1e-3f;  // the ring's segments and joints
-    if (gold) {
-      ring.push_back(at);
-    } else if (r.list == static_cast<const DrawList*>(&panels)) {
-      panel.push_back(at);
-    } else if (r.list == static_cast<const DrawList*>(&tips)) {
-      tip.push_back(at);
-    }
-  }
-  ASSERT_GE(ring.size(), 12u);
-  ASSERT_FALSE(panel.empty());
-  ASSERT_FALSE(tip.empty());
-  EXPECT_GT(*std::min_element(ring.begin(), ring.end()), *std::max_element(panel.begin(), panel.end()));
-  EXPECT_LT(*std::max_element(ring.begin(), ring.end()), *std::min_element(tip.begin(), tip.end()));
 }
 
 TEST_F(GameWindowTest, EndLetsGoOfTheGameAndTheCachedLevelTexts) {

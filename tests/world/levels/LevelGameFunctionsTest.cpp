@@ -365,8 +365,8 @@ TEST_F(LevelGameFunctionsTest, ThePointerAimsAtTheElementsCentreOrHides) {
   Run("level.set_tutorialpointer(\"circuit\", \"excite\"); level.hide_tutorialpointer();");
   EXPECT_FALSE(pointer.shown);
 
-  // Screen points become those of the layer the ring is drawn on.
-  DrawLayer& tips = *window->Zel()->FindLayer(TutorialPointer::kLayer);
+  // The pointer is drawn on "tooltips": screen points become that layer's.
+  DrawLayer& tips = *window->Zel()->FindLayer("tooltips");
   tips.position = {10, 20};
   tips.scale = 2;
   window->Zel()->UpdateProjection();
