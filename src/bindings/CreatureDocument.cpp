@@ -412,10 +412,12 @@ std::unique_ptr<Creature> Build(ordered_json kept, DishEngine& dish) {
   brain.noRoomReported = true;
   const DocumentParts parts(creature.get());
   BranchRecord::BodyNumbers bodies;
-  auto branches = BranchRecord::FromJson(document[2], dish, &brain, CollisionGroupFor(creature->id), &parts, &bodies);
+  std::string refusal;
+  auto branches =
+      BranchRecord::FromJson(document[2], dish, &brain, CollisionGroupFor(creature->id), &parts, &bodies, &refusal);
   brain.noRoomReported = false;
   if (branches.empty()) {
-    Log("ERROR: refused a creature document: none of its branches could be built");
+    Log("ERROR: refused a creature document: " + (refusal.empty() ? "none of its branches could be built" : refusal));
     creature->Destroy();
     return nullptr;
   }

@@ -1,4 +1,6 @@
 // The creature document: its sections, joints, round trips and refusals.
+#include <set>
+
 #include "BindingsTestKit.h"
 #include "bindings/CreatureDocument.h"
 #include "body/limbs/Branch.h"
@@ -284,6 +286,60 @@ TEST_F(CreatureDocumentTest, DocumentsThatCannotBeBuiltAreRefusedWithOneLine) {
     EXPECT_GE(ErrorLines(), 1) << text.substr(0, 80);
     EXPECT_EQ(World().GetBodyCount(), bodies) << text.substr(0, 80);
     EXPECT_EQ(World().GetJointCount(), joints) << text.substr(0, 80);
+  }
+}
+
+// A branch with pieces too flat for the physics: one line says what was
+// left out and why, whether it is a piece, a branch (what hangs from it
+// finds no parent), or the core, without which the whole creature is refused.
+TEST_F(CreatureDocumentTest, PiecesThePhysicsCannotHoldAreSaidInOneLine) {
+  auto creature = SampleCreature(dish, 2, 0);
+  const ordered_json good = CreatureDocument::ToJson(*creature);
+  creature->Destroy();
+  const ordered_json flat = ordered_json::array({0, 0, 1, 0, 2, 0});  // three points on a line
+  // The records that go with a dropped one: it and all below it.
+  auto withBelow = [&](int number) {
+    std::set<int> gone{number};
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (const ordered_json& r : good[2])
+        if (gone.count(r["parent"].get<int>()) && gone.insert(r["branch"].get<int>()).second) grew = true;
+    }
+    return gone.size();
+  };
+  const size_t all = good[2].size();
+  const struct {
+    int branch;
+    bool everyPiece;
+    size_t built;  // 0: refused
+    const char* says;
+  } cases[] = {
+      {0, true, 0, "ERROR: refused a creature document: its core (branch 0) cannot be built: its 3 pieces are all "},
+      {0, false, all, "ERROR: branch 0 was made without 1 of its 4 pieces: "},
+      {1, true, all - withBelow(1), "ERROR: dropped branch 1: its one piece is too small "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    ordered_json doc = good;
+    ordered_json& verts = doc[2][static_cast<size_t>(c.branch)]["verts"];
+    if (c.everyPiece) {
+      for (ordered_json& piece : verts) piece = flat;
+    } else {
+      verts.push_back(flat);
+    }
+    logs.clear();
+    auto loaded = CreatureDocument::FromJson(doc, dish);
+    EXPECT_EQ(loaded ? loaded->branches.size() : 0u, c.built);
+    // Lines about pieces (a dropped limb also drops what hangs from it,
+    // its muscles and joints, each with a line of its own).
+    std::vector<std::string> said;
+    for (const std::string& line : logs) {
+      if (line.rfind("ERROR", 0) == 0 && line.find("piece") != std::string::npos) said.push_back(line);
+    }
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].rfind(c.says, 0), 0u) << said[0];
+    if (!loaded) EXPECT_EQ(ErrorLines(), 1);
+    if (loaded) loaded->Destroy();
   }
 }
 

@@ -91,7 +91,8 @@ TEST_F(BranchTest, PiecesBox2DCannotHoldAreDroppedWithAnError) {
   Polygon speck = BoxPolygon(0.01f, 0.01f, 3000.0f, -2000.0f);
   auto branch = Make({line, BoxPolygon(1, 1), nine, speck});
   EXPECT_EQ(FixturesInOrder(branch->body).size(), 1u);
-  EXPECT_EQ(Errors(), 3);
+  EXPECT_EQ(branch->unheldPieces, 3);
+  EXPECT_EQ(Errors(), 1) << "one line for the branch";
   auto specks = Make({speck, BoxPolygon(0.02f, 0.01f, 3000.3f, -2000.0f)});
   EXPECT_FALSE(specks->IsAlive());
   auto empty = Make({});

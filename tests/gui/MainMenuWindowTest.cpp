@@ -3,7 +3,11 @@
 // take a few updates to load, keys and clicks fed to the game's input.
 #include <gmock/gmock.h>
 
+#include <stb/stb_image.h>
+
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 
 #include "GuiTestKit.h"
 #include "app/Dendrell.h"
@@ -429,6 +433,55 @@ TEST_F(MainMenuWindowTest, TheSubtitleCoversNoTitleElement) {
     expectClear("options");
     m.optionsModal->Close({});
     Updates(60);
+  }
+}
+
+// The logo swings all the way round on its centre: whatever way up, the
+// shipped picture stays off PLAY, and the egg and its creature too, at the
+// scale a tall window builds it with (1) and at the one any resize gives (0.5).
+TEST_F(MainMenuWindowTest, TheSwingingLogoNeverCoversPlay) {
+  const char* folder = "gfx/unsheeted/islandanim/";
+  CopyShippedData({folder});
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* px = stbi_load((roots.Data() + folder + "logo_quillon.png").c_str(), &w, &h, &channels, 4);
+  ASSERT_NE(px, nullptr);
+  float reach = 0;  // the farthest drawn pixel from the picture's centre
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (px[(y * w + x) * 4 + 3] == 0) continue;
+      const float dx = static_cast<float>(x) + 0.5f - static_cast<float>(w) / 2;
+      const float dy = static_cast<float>(y) + 0.5f - static_cast<float>(h) / 2;
+      reach = std::max(reach, std::hypot(dx, dy));
+    }
+  }
+  stbi_image_free(px);
+
+  driver.Window().Resize(1920, 1080);
+  Gfx::SetDeviceSize(1920, 1080);
+  ToButtons();
+  MainMenuWindow& m = Menu();
+  ZelGuiShape& play = *m.buttons["play"];
+  ZelGuiGraphic& logo = *m.anim->Logo();
+  for (auto [sw, sh, scale] :
+       std::vector<std::tuple<int, int, float>>{{1920, 1080, 1}, {1024, 768, 0.5f}, {800, 600, 0.5f}}) {
+    SCOPED_TRACE(std::to_string(sw) + "x" + std::to_string(sh));
+    driver.Window().Resize(sw, sh);
+    Gfx::SetDeviceSize(sw, sh);
+    for (int step = 0; step < 24; ++step) {
+      m.anim->SwingTimer().SetProgress(static_cast<float>(step) / 24);
+      Updates();
+      ASSERT_FLOAT_EQ(logo.scale, scale);
+      ASSERT_TRUE(play.IsShown());
+      const Vector2 from = play.GetTopLeft(), to = Vector2::Add(from, play.size);
+      const Vector2 centre = Vector2::Add(logo.GetTopLeft(), logo.size.HalfCopy());
+      const float dx = std::max({from.x - centre.x, 0.0f, centre.x - to.x});
+      const float dy = std::max({from.y - centre.y, 0.0f, centre.y - to.y});
+      EXPECT_GT(std::hypot(dx, dy), reach * logo.scale) << "turned " << logo.rotation << " degrees";
+      for (ZelGuiGraphic* e : {m.anim->Egg(), m.anim->Creature()}) {
+        const Vector2 at = e->GetTopLeft();
+        EXPECT_LT(at.y + e->size.y, from.y) << (e == m.anim->Egg() ? "egg" : "creature");
+      }
+    }
   }
 }
 

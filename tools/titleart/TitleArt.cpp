@@ -15,6 +15,7 @@
 #include <string>
 #include <tuple>
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -208,16 +209,28 @@ bool IslandShadow() {
 }
 
 bool Logo() {
-  Picture p(520, 300);
+  // Square, the plate well inside the circle its picture's height spans:
+  // the title swings it all the way round, and turned any way it must stay
+  // off the PLAY button laid out right below the picture.
+  constexpr float kSide = 460, kMid = kSide / 2, kShrink = 0.84f;
+  Picture p(static_cast<int>(kSide), static_cast<int>(kSide));
+  // The plate as first drawn (a 520 x 300 picture centred on (260, 150)), shrunk.
+  auto at = [](float x, float y) { return std::pair{kMid + (x - 260) * kShrink, kMid + (y - 150) * kShrink}; };
+  auto segment = [&](float x1, float y1, float x2, float y2, float t) {
+    const auto [ax, ay] = at(x1, y1);
+    const auto [bx, by] = at(x2, y2);
+    return Segment(ax, ay, bx, by, t * kShrink);
+  };
   // A quill-shaped plate: a long leaf with a spine and barbs.
-  p.Fill(Ellipse(260, 150, 250, 110), kInk);
-  p.Fill(Ellipse(260, 150, 242, 102), [](float x, float) { return Mix(kWater, kDeep, std::fabs(x - 260) / 260); });
-  p.Fill(Segment(30, 200, 490, 100, 4), kGold);
+  p.Fill(Ellipse(kMid, kMid, 250 * kShrink, 110 * kShrink), kInk);
+  p.Fill(Ellipse(kMid, kMid, 242 * kShrink, 102 * kShrink),
+         [](float x, float) { return Mix(kWater, kDeep, std::fabs(x - kMid) / (260 * kShrink)); });
+  p.Fill(segment(30, 200, 490, 100, 4), kGold);
   for (int k = 1; k < 12; ++k) {
     const float t = static_cast<float>(k) / 12;
     const float x = 30 + 460 * t, y = 200 - 100 * t;
-    p.Fill(Segment(x, y, x + 30, y - 60, 2), Rgba{kGold.r, kGold.g, kGold.b, 0.7f});
-    p.Fill(Segment(x, y, x - 20, y + 55, 2), Rgba{kGold.r, kGold.g, kGold.b, 0.7f});
+    p.Fill(segment(x, y, x + 30, y - 60, 2), Rgba{kGold.r, kGold.g, kGold.b, 0.7f});
+    p.Fill(segment(x, y, x - 20, y + 55, 2), Rgba{kGold.r, kGold.g, kGold.b, 0.7f});
   }
   return p.Save(dir + "logo_quillon.png");
 }

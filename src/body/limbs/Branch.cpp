@@ -452,13 +452,17 @@ bool FitsBox2D(const std::vector<b2Vec2>& points) {
 
 std::unique_ptr<BranchPoly> BranchPoly::Create(b2World* world, const Vector2& position, float angle,
                                                std::vector<Polygon> pieces, const std::optional<b2Filter>& filter,
-                                               const std::optional<ZelColor>& colour) {
+                                               const std::optional<ZelColor>& colour, bool reportUnheld) {
   auto branch = std::make_unique<BranchPoly>();
   branch->shapeKind_ = 2;
   branch->pieces = std::move(pieces);
   branch->filter_ = filter;
   if (colour) branch->colour.SetRgba(colour->GetR(), colour->GetG(), colour->GetB(), colour->alpha);
   branch->CreateBody(world);
+  if (reportUnheld && branch->unheldPieces > 0) {
+    Log("ERROR: a branch was made without " + std::to_string(branch->unheldPieces) + " of its " +
+        std::to_string(branch->pieces.size()) + " pieces: too small or too thin for the physics");
+  }
   branch->SetPosition(position);
   branch->SetAngleDegrees(angle);
   branch->drag = 1.0f;
@@ -479,14 +483,14 @@ void BranchPoly::CreateBody(b2World* newWorld) {
   fixtureDef.restitution = Material().restitution;
   fixtureDef.isSensor = false;
   if (filter_) fixtureDef.filter = *filter_;
+  unheldPieces = 0;
   for (const Polygon& piece : pieces) {
     std::vector<b2Vec2> points;
     for (const SharedVector2& v : piece.vertices) {
       if (v) points.push_back(ToB2Vec2(*v));
     }
     if (points.size() != piece.vertices.size() || !FitsBox2D(points)) {
-      Log("ERROR: dropped a branch piece of " + std::to_string(piece.vertices.size()) +
-          " vertices the physics cannot hold");
+      ++unheldPieces;
       continue;
     }
     b2PolygonShape shape;

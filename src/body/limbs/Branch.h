@@ -235,10 +235,11 @@ class Branch : public BranchPhysics {
 class BranchPoly : public Branch {
  public:
   // A new branch with its body in the world at the position and angle
-  // (degrees). A piece Box2D cannot hold is dropped with an ERROR line.
+  // (degrees). The pieces Box2D cannot hold are left out (counted in
+  // unheldPieces), said in one ERROR line unless the caller says it.
   static std::unique_ptr<BranchPoly> Create(b2World* world, const Vector2& position, float angle,
                                             std::vector<Polygon> pieces, const std::optional<b2Filter>& filter,
-                                            const std::optional<ZelColor>& colour);
+                                            const std::optional<ZelColor>& colour, bool reportUnheld = true);
 
   void CreateBody(b2World* newWorld) override;
   void ComputeArea() override;
@@ -246,6 +247,7 @@ class BranchPoly : public Branch {
                                              float angle) const override;
 
   std::vector<Polygon> pieces;  // body coordinates
+  int unheldPieces = 0;         // pieces the body was made without (too small or thin)
 };
 
 // The branches grouped by depth below the first root of the list; with no

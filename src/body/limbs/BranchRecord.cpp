@@ -270,9 +270,9 @@ std::vector<Polygon> RoundPieces(float radius) {
 }
 
 // The live branch of a record, with its body in the dish's world, hung
-// under parent; none (with an ERROR line) when no piece can be held.
+// under parent; none, with why in `unheld`, when no piece can be held.
 std::unique_ptr<Branch> Build(const BranchDef& def, Branch* parent, DishEngine& dish, Brain* brain, int groupIndex,
-                              const BranchPartRecords* parts) {
+                              const BranchPartRecords* parts, std::string& unheld) {
   b2Filter filter;
   filter.categoryBits = 1;
   filter.maskBits = 0xFFFF;
@@ -290,12 +290,20 @@ std::unique_ptr<Branch> Build(const BranchDef& def, Branch* parent, DishEngine& 
       pieces.push_back(std::move(piece));
     }
   }
-  std::unique_ptr<Branch> branch = BranchPoly::Create(dish.physics->world.get(), position, def.angle, std::move(pieces),
-                                                      filter, def.colour.value_or(Branch::DefaultColor()));
+  const size_t count = pieces.size();
+  std::unique_ptr<BranchPoly> branch =
+      BranchPoly::Create(dish.physics->world.get(), position, def.angle, std::move(pieces), filter,
+                         def.colour.value_or(Branch::DefaultColor()), false);
+  const std::string of = std::to_string(branch->unheldPieces) + " of its " + std::to_string(count) + " pieces";
   if (branch->body == nullptr || branch->body->GetFixtureList() == nullptr) {
-    Log("ERROR: dropped branch " + std::to_string(def.number) + ": none of its pieces can be held");
+    unheld = (count == 1 ? std::string("its one piece is") : "its " + std::to_string(count) + " pieces are all") +
+             " too small or too thin for the physics to hold";
     branch->Destroy();
     return nullptr;
+  }
+  if (branch->unheldPieces > 0) {
+    Log("ERROR: branch " + std::to_string(def.number) + " was made without " + of +
+        ": too small or too thin for the physics");
   }
   branch->dish = &dish;
 
@@ -365,7 +373,8 @@ ordered_json ToJson(const std::vector<Branch*>& branches, const std::vector<b2Bo
 }
 
 std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishEngine& dish, Brain* brain,
-                                              int groupIndex, const BranchPartRecords* parts, BodyNumbers* bodies) {
+                                              int groupIndex, const BranchPartRecords* parts, BodyNumbers* bodies,
+                                              std::string* refusal) {
   std::vector<std::unique_ptr<Branch>> built;
   if (!records.is_array() || dish.physics == nullptr || dish.physics->world == nullptr) return built;
   if (records.size() > kMaxRecords) {
@@ -389,6 +398,7 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
       return {};
     }
   }
+  std::string coreWhy;  // a root (the core) that could not be built, and why
   for (const ordered_json& record : records) {
     BranchDef def;
     def.number = Json::GetInt(record, "branch", 0);
@@ -410,8 +420,15 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
       parent = built[p].get();
     }
     if (!ReadDef(record, def)) continue;
-    built[slot] = Build(def, parent, dish, brain, groupIndex, parts);
+    std::string unheld;
+    built[slot] = Build(def, parent, dish, brain, groupIndex, parts, unheld);
     bodyNumbers[slot] = def.body;
+    if (built[slot]) continue;
+    if (p < 0 && coreWhy.empty()) {
+      coreWhy = "its core (branch " + std::to_string(slot) + ") cannot be built: " + unheld;
+    } else {
+      Log("ERROR: dropped branch " + std::to_string(slot) + ": " + unheld);
+    }
   }
 
   for (const auto& [slot, source] : organLinks) {
@@ -436,6 +453,14 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
     if (bodies != nullptr && bodyNumbers[slot] >= 0) (*bodies)[bodyNumbers[slot]] = b->body;
     if (!b->hullShape.empty()) b->UpdateHullDrag();
     result.push_back(std::move(b));
+  }
+  // Without its core the creature is refused: the caller says so, once.
+  if (!coreWhy.empty()) {
+    if (result.empty() && refusal != nullptr) {
+      *refusal = coreWhy;
+    } else {
+      Log("ERROR: " + coreWhy);
+    }
   }
   return result;
 }

@@ -99,9 +99,11 @@ nlohmann::ordered_json ToJson(const std::vector<Branch*>& branches, const std::v
 // section: nothing is built and the list is empty. A record
 // that is broken (bad "branch", "parent", shape or "verts") is dropped with
 // an ERROR line, and so are the records that hang from it. The bodies of
-// the built branches go into bodies, when given, by number.
+// the built branches go into bodies, when given, by number. When nothing
+// is built because the core could not be, why goes into refusal, when
+// given, instead of a line of its own.
 std::vector<std::unique_ptr<Branch>> FromJson(const nlohmann::ordered_json& records, DishEngine& dish, Brain* brain,
                                               int groupIndex, const BranchPartRecords* parts,
-                                              BodyNumbers* bodies = nullptr);
+                                              BodyNumbers* bodies = nullptr, std::string* refusal = nullptr);
 
 }  // namespace BranchRecord

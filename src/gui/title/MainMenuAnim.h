@@ -65,6 +65,9 @@ class MainMenuAnim {
   // the menu shows and hides them.
   ZelGuiGraphic* Logo() const { return logo_; }
   ZelGuiGraphic* Title() const { return title_; }
+  // The egg on the logo and the creature on the egg.
+  ZelGuiGraphic* Egg() const { return egg_; }
+  ZelGuiGraphic* Creature() const { return creature_; }
   // Every element, in drawing order.
   const GuiList& Elements() const { return elements_; }
   ZelGuiGraphic* Island() const { return island_; }
@@ -76,6 +79,7 @@ class MainMenuAnim {
   float LogoScale() const { return logoScale_; }
   // 50 s, repeating: the logo's swing.
   const Timer& SwingTimer() const { return swingTimer_; }
+  Timer& SwingTimer() { return swingTimer_; }
 
  private:
   ZelGuiGraphic* Picture(const std::string& name, float x, float y, float scale, bool join);

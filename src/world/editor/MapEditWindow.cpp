@@ -384,6 +384,9 @@ void MapEditWindow::UpdateFileMenu() {
                           (fileMenu_->Button() && fileMenu_->Button()->pointer.hover);
     if ((leftHit && !overBars) || rightHit) fileMenuOpen_ = false;
   }
+  // The open menu stands right above the bar, where the bar's own tooltip
+  // would cover its last item, Main Menu.
+  fileBar_->drawTooltips = !fileMenuOpen_;
   if (fileMenuOpen_) {
     fileMenu_->ShowNow();
     fileMenu_->SetAlpha(1.0f);
@@ -455,7 +458,11 @@ void MapEditWindow::UpdateMenu() {
     room_->enclosed = !room_->enclosed;
     RecomputeCells();
   }
-  if (ZelGuiGraphic* walls = buttons_["enclosed"]) {
+  // Refilled only when the walls change (a click, X, an undo, a load):
+  // refilling hides the tooltip, which done every update never showed.
+  ZelGuiGraphic* walls = buttons_["enclosed"];
+  if (walls != nullptr && wallsShown_ != room_->enclosed) {
+    wallsShown_ = room_->enclosed;
     walls->SetImage(room_->enclosed ? "gfx/menus/icon_walls_closed" : "gfx/menus/icon_walls_open");
     if (editBar_) editBar_->SetItemTooltip(walls, 0, room_->enclosed ? "Walls CLOSED" : "Walls OPEN", "( X )");
   }

@@ -189,6 +189,7 @@ class MapEditWindow final : public GameMode {
   MapTool* currentTool_ = nullptr;
   ZelColor background_;
   bool fileMenuOpen_ = false;
+  std::optional<bool> wallsShown_;   // the walls the "enclosed" button shows
   std::unique_ptr<Room> builtRoom_;  // the room the dish holds
   std::vector<std::unique_ptr<MapTool>> ownedTools_;
   std::map<const ZelGuiElement*, MapTool*> toolOfButton_;

@@ -1,5 +1,6 @@
 // The room editor headless: its loading, the rebuilding operations its tools
 // share, saving and loading level folders, undo and the terrain brush.
+#include <gmock/gmock.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -363,6 +364,43 @@ TEST_F(MapEditTest, WallsUndoAndRedoByKeys) {
   EXPECT_FALSE(editor->Description()->enclosed);
   Keys({KeyCode::kCtrl, KeyCode::kShift, kKeyZ});
   EXPECT_FALSE(editor->Description()->enclosed);
+}
+
+// A hovered button's tooltip shows, the walls' one too and with the walls'
+// state; while the file menu is open the file bar's tooltip, which would
+// stand over the menu's Main Menu button, does not.
+TEST_F(MapEditTest, HoveredButtonsShowTheirTooltipsAndTheOpenFileMenuStaysClear) {
+  CopyShippedData({"gfx/menus/"});  // the icons give the buttons their size
+  Load();
+  Frame(2);
+  auto drawnTexts = [&] {
+    rec.backend.Forget();
+    editor->Render();
+    return TextsDrawn();
+  };
+  auto hover = [&](const char* key) {
+    const Vector2 at = editor->Button(key)->GetTopLeft();
+    MoveMouse(at.x + 25, at.y + 25);
+    Frame(40);
+  };
+  const struct {
+    const char* key;
+    const char* title;
+  } rows[] = {{"terrain", "Terrain"}, {"enclosed", "Walls CLOSED"}, {"hamburger", "File"}};
+  for (const auto& row : rows) {
+    hover(row.key);
+    EXPECT_THAT(drawnTexts(), testing::Contains(row.title)) << row.key;
+  }
+  Keys({kKeyX});
+  hover("enclosed");
+  EXPECT_THAT(drawnTexts(), testing::Contains("Walls OPEN"));
+
+  ClickGui(*editor->Button("hamburger"));
+  Frame(40);
+  ASSERT_TRUE(editor->Button("home")->IsVisible());
+  EXPECT_THAT(drawnTexts(), testing::Not(testing::Contains("File")));
+  hover("home");
+  EXPECT_THAT(drawnTexts(), testing::Contains("Main Menu"));
 }
 
 TEST_F(MapEditTest, TheTestButtonWantsASavedRoomWithAStart) {
