@@ -282,9 +282,9 @@ TEST_F(WorkshopMenusTest, UndoAndRedoByKeysAndPressesOnlyWhileEditingWhereLimbsM
 }
 
 // An edit the editors reported in the last update is recorded by the
-// workshop only after its menus have run: Space in the very next update
-// still acts on the design with that edit.
-TEST_F(WorkshopMenusTest, AnEditReportedJustBeforeSpaceIsTheDesignItTakes) {
+// workshop only after its menus have run: Space or Ctrl+Z in the very next
+// update still act on the design with that edit.
+TEST_F(WorkshopMenusTest, AnEditReportedJustBeforeSpaceOrCtrlZIsTheDesignTheyTake) {
   const struct {
     const char* what;
     std::function<void()> act;
@@ -298,6 +298,7 @@ TEST_F(WorkshopMenusTest, AnEditReportedJustBeforeSpaceIsTheDesignItTakes) {
          window->SetLive(false);
        },
        "late"},
+      {"Ctrl+Z: only the edit is taken back", [&] { Chord({KeyCode::kCtrl}, kKeyZ); }, "recorded"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
