@@ -31,6 +31,8 @@ class IBodyWindow {
 
   // The body was edited in the last update.
   virtual bool Changed() const = 0;
+  // That edit is recorded: the flag drops before the next update would.
+  virtual void ClearChanged() = 0;
   // Body mode is on.
   virtual void SetActive(bool active) = 0;
   virtual bool Active() const = 0;
@@ -88,6 +90,8 @@ class ICircuitWindow {
 
   // The brain was edited in the last update.
   virtual bool Changed() const = 0;
+  // That edit is recorded: the flag drops before the next update would.
+  virtual void ClearChanged() = 0;
   // Brain mode is on.
   virtual void SetActive(bool active) = 0;
   virtual bool Active() const = 0;

@@ -260,13 +260,23 @@ void WorkshopWindow::RecordUndoStep() {
     creature->cachedJson = CreatureDocument::ToJson(*creature);
   }
   AddStep(*creature->cachedJson);
+  // Recorded once: an early record (RecordOpenEdits) and the update's own
+  // may both come before the editors next clear their flags.
+  body_->ClearChanged();
+  circuit_->ClearChanged();
 }
 
 void WorkshopWindow::RecordOpenEdits() {
   Creature* creature = GetPlayerCreature();
-  if (creature == nullptr || !body_ || IsLive() || !body_->EndOpenMuscle()) return;
+  if (creature == nullptr || !body_ || !circuit_ || IsLive()) return;
+  // An edit the editors reported in the last update is recorded by this
+  // update only after the menus have run: Space or Ctrl+Z there would see
+  // the design before it.
+  if (!body_->EndOpenMuscle() && !body_->Changed() && !circuit_->Changed()) return;
   creature->cachedJson = CreatureDocument::ToJson(*creature);
   AddStep(*creature->cachedJson);
+  body_->ClearChanged();
+  circuit_->ClearChanged();
 }
 
 void WorkshopWindow::HandleEscape() {

@@ -31,8 +31,8 @@ class IGameWorkshop : public IWorkshopWindow {
   virtual void ReselectBodyTool() = 0;
   // Every tool of the body and the brain editor goes inactive.
   virtual void DeactivateTools() = 0;
-  // An edit still open (a muscle chain in click mode) ends and becomes a
-  // step now.
+  // An edit still open (a muscle chain in click mode) ends, and it or an
+  // edit reported but not yet recorded becomes a step now.
   virtual void RecordOpenEdits() {}
   // The time slider's notch.
   virtual void SetTimeSlider(float value) = 0;

@@ -15,6 +15,7 @@ class StandInBodyWindow : public IBodyWindow {
   void Update(ZelCanvas&) override { changed = false; }
   void Render(ZelCanvas&) override {}
   bool Changed() const override { return changed; }
+  void ClearChanged() override { changed = false; }
   void SetActive(bool on) override { active = on; }
   bool Active() const override { return active; }
   void DeactivateTools() override { ++deactivations; }
@@ -52,6 +53,7 @@ class StandInCircuitWindow : public ICircuitWindow {
   void Update(ZelCanvas&) override { changed = false; }
   void Render(ZelCanvas&) override {}
   bool Changed() const override { return changed; }
+  void ClearChanged() override { changed = false; }
   void SetActive(bool on) override { active = on; }
   bool Active() const override { return active; }
   void DeactivateTools() override { ++deactivations; }

@@ -16,6 +16,7 @@
 #include "gui/widgets/ZelGuiGraphic.h"
 #include "gui/widgets/ZelGuiMenubar.h"
 #include "gui/widgets/ZelGuiShape.h"
+#include "platform/KeyCodes.h"
 #include "workshop/body/BodyWindow.h"
 #include "workshop/body/BodyToolColor.h"
 #include "workshop/body/BodyToolMuscle.h"
@@ -191,6 +192,44 @@ TEST_F(BodyWindowInWorkshopTest, AnOpenMuscleChainIsRecordedBeforeLiveAndBrain) 
     const std::optional<nlohmann::ordered_json> design = workshop->CurrentDesign();
     ASSERT_TRUE(design.has_value());
     EXPECT_EQ(design->dump(), CreatureDocument::ToJson(*Player()).dump());
+  }
+}
+
+// Ctrl+Z with a chain open takes back its muscle alone, not the fin placed
+// before it as well; Ctrl+Shift+Z brings the muscle back.
+TEST_F(BodyWindowInWorkshopTest, CtrlZWithAnOpenMuscleChainTakesBackThatMuscleOnly) {
+  Start();
+  BodyWindow& editor = *realBodyWindow;
+  editor.SelectLimbIcon("fin");
+  const Vector2 c = Player()->GetPosition();
+  PointAt(Vector2(c.x + 30, c.y));
+  Tick();
+  Click();
+  ASSERT_EQ(Limbs(), 1);
+  editor.SelectMuscleTool();
+  Tick();
+  Branch* base = Player()->baseBranch->Children().front();
+  Branch* blade = base->Children().front();
+  const size_t muscles = Player()->muscles.size();
+  BodyToolMuscle& tool = *editor.MuscleTool();
+  tool.currentMuscle =
+      Player()->AddMuscle(base->body, blade->body, *base->MuscleMarks()[0].local, *blade->MuscleMarks()[1].local);
+  tool.armed = true;
+  ASSERT_NE(tool.currentMuscle, nullptr);
+  const struct {
+    bool shift;
+    size_t muscles;
+  } keys[] = {{false, muscles}, {true, muscles + 1}};
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.shift ? "Ctrl+Shift+Z" : "Ctrl+Z");
+    Press(KeyCode::kCtrl);
+    if (k.shift) Press(KeyCode::kShift);
+    Hit(KeyCode::kZ);
+    if (k.shift) Release(KeyCode::kShift);
+    Release(KeyCode::kCtrl);
+    Tick(2);
+    EXPECT_EQ(Limbs(), 1);
+    EXPECT_EQ(Player()->muscles.size(), k.muscles);
   }
 }
 

@@ -281,6 +281,40 @@ TEST_F(WorkshopMenusTest, UndoAndRedoByKeysAndPressesOnlyWhileEditingWhereLimbsM
   }
 }
 
+// An edit the editors reported in the last update is recorded by the
+// workshop only after its menus have run: Space or Ctrl+Z in the very next
+// update still act on the design with that edit.
+TEST_F(WorkshopMenusTest, AnEditReportedJustBeforeSpaceOrCtrlZIsTheDesignTheyTake) {
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    const char* shown;  // the design the player sees afterwards
+  } cases[] = {
+      {"Space there and back: the live run hatched the edit",
+       [&] {
+         Hit(KeyCode::kSpace);
+         ASSERT_TRUE(window->live);
+         Tick();
+         window->SetLive(false);
+       },
+       "late"},
+      {"Ctrl+Z: only the edit is taken back", [&] { Chord({KeyCode::kCtrl}, kKeyZ); }, "recorded"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Edit();
+    Navi().patternBook->HideNow();
+    AdoptCreatureWithLimbs();
+    RecordEdits({"recorded"});
+    Player()->name = "late";
+    body->changed = true;
+    c.act();
+    Tick(2);
+    ASSERT_NE(Player(), nullptr);
+    EXPECT_EQ(Player()->name, c.shown);
+  }
+}
+
 TEST_F(WorkshopMenusTest, TheFileMenuOpensOnItsButtonAndClosesOnAnyPressBesideIt) {
   Edit();
   Navi().patternBook->HideNow();

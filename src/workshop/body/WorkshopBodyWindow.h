@@ -23,6 +23,7 @@ class WorkshopBodyWindow final : public IBodyWindow {
   void Update(ZelCanvas& canvas) override { window_->Update(canvas); }
   void Render(ZelCanvas& canvas) override { window_->Render(canvas); }
   bool Changed() const override { return window_->changed; }
+  void ClearChanged() override { window_->changed = false; }
   void SetActive(bool active) override { window_->active = active; }
   bool Active() const override { return window_->active; }
   void DeactivateTools() override { window_->DeactivateTools(); }

@@ -115,6 +115,7 @@ class CircuitWindow {
   // The brain was edited in this frame; tools raise it, Update clears it.
   bool Changed() const { return changed_; }
   void MarkChanged() { changed_ = true; }
+  void ClearChanged() { changed_ = false; }
 
   BrainTool* CurrentTool() const { return currentTool_; }
   // The tools, made by the load; none before it.

@@ -47,6 +47,8 @@ bool WorkshopCircuitWindow::Loaded() const { return window_->Loaded(); }
 void WorkshopCircuitWindow::Update(ZelCanvas& canvas) { window_->Update(canvas); }
 void WorkshopCircuitWindow::Render(ZelCanvas& canvas) { window_->Render(canvas); }
 bool WorkshopCircuitWindow::Changed() const { return window_->Changed(); }
+
+void WorkshopCircuitWindow::ClearChanged() { window_->ClearChanged(); }
 void WorkshopCircuitWindow::SetActive(bool active) { window_->SetActive(active); }
 bool WorkshopCircuitWindow::Active() const { return window_->Active(); }
 void WorkshopCircuitWindow::DeactivateTools() { window_->DeactivateTools(); }

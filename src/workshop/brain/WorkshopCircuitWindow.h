@@ -22,6 +22,7 @@ class WorkshopCircuitWindow final : public ICircuitWindow {
   void Update(ZelCanvas& canvas) override;
   void Render(ZelCanvas& canvas) override;
   bool Changed() const override;
+  void ClearChanged() override;
   void SetActive(bool active) override;
   bool Active() const override;
   void DeactivateTools() override;

@@ -112,10 +112,16 @@ void EditorControlsMenu::Update(WorkshopWindow& workshop) {
   }
   const bool ctrlZ = Key::Down("", KeyCode::kCtrl) && Key::Hit("", KeyCode::kZ) > 0;
   const bool shift = Key::Down("", KeyCode::kShift);
+  const bool undo = Pressed(undoItem) || (ctrlZ && !shift);
+  const bool redo = Pressed(redoItem) || (ctrlZ && shift);
+  // What is being edited is the newest step first (a muscle chain still
+  // open, an edit not yet recorded): undo takes back that edit, not the
+  // one before it as well.
+  if (undo || redo) workshop.RecordOpenEdits();
   const bool canUndo = workshop.CanUndo();
   SetItemEnabled(undoItem, canUndo, 0.3f);
-  if (canUndo && (Pressed(undoItem) || (ctrlZ && !shift))) workshop.HandOffUndo();
+  if (canUndo && undo) workshop.HandOffUndo();
   const bool canRedo = workshop.CanRedo();
   SetItemEnabled(redoItem, canRedo, 0.3f);
-  if (canRedo && (Pressed(redoItem) || (ctrlZ && shift))) workshop.HandOffRedo();
+  if (canRedo && redo) workshop.HandOffRedo();
 }
