@@ -65,9 +65,10 @@ Val VMScope::RunInternal() {
   return RunStatements();
 }
 
-// Every loop turn, call and branch passes through here: kept on a cache line
-// boundary, so that how the code around it falls does not slow it.
-__attribute__((aligned(64))) Val VMScope::RunStatements() {
+// Every loop turn, call and branch passes through here. Loops run their
+// body's list through an inlined copy (no call, and the result stays in
+// registers); the rest call RunStatements.
+__attribute__((always_inline)) inline Val VMScope::RunList() {
   // Every run of a statement list is a point where dead cycles may be
   // collected: each call, branch and loop turn passes one, and a list
   // without them makes only so much garbage.
@@ -79,10 +80,12 @@ __attribute__((aligned(64))) Val VMScope::RunStatements() {
     ScriptLimits::CountStatement();
     const ParserNode* s = node->first;
     if (!s) continue;
+    // Assignments first: the commonest statement, without the jump table.
+    if (s->type == NodeType::Assignment) {
+      if (!AssignInPlace(s)) ExecAssignment(s);
+      continue;
+    }
     switch (s->type) {
-      case NodeType::Assignment:
-        if (!StepInPlace(s) && !NumberInPlace(s)) ExecAssignment(s);
-        break;
       case NodeType::ScopeVariable: EvalVarDeclaration(s); break;
       case NodeType::While:
       case NodeType::For:
@@ -172,6 +175,10 @@ __attribute__((aligned(64))) Val VMScope::RunStatements() {
   return Val();
 }
 
+// Kept on a cache line boundary, so that how the code around it falls does
+// not slow it.
+__attribute__((aligned(64))) Val VMScope::RunStatements() { return RunList(); }
+
 VMScope::Flow VMScope::ExecWhile(const ParserNode* node, Val& result) {
   Ref<VMScope> body;
   Val run;
@@ -189,12 +196,13 @@ VMScope::Flow VMScope::ExecWhile(const ParserNode* node, Val& result) {
     if (!resumed) {
       ScriptLimits::CountStatement();
       float number;
-      if (body->PeekNumber(node->first, number)) {
+      if (body->PeekNumberHere(node->first, number)) {
         if (number == 0.0f) return Flow::Next;
       } else if (!LoopGoesOn(body->Evaluate(node->first))) {
         return Flow::Next;
       }
-      run = body->RunHeld();
+      // Reached from a statement list, so inside a run.
+      run = body->RunList();
       if (body->IsSuspended()) {
         pendingScope_ = body;
         return Flow::Suspend;
@@ -248,7 +256,7 @@ VMScope::Flow VMScope::ExecFor(const ParserNode* node, Val& result) {
     if (!resumed) {
       ScriptLimits::CountStatement();
       float number;
-      const bool goesOn = condition && header->PeekNumber(condition->first, number)
+      const bool goesOn = condition && header->PeekNumberHere(condition->first, number)
                               ? number != 0.0f
                               : LoopGoesOn(condition ? header->Evaluate(condition->first) : Val());
       if (!goesOn) {
