@@ -299,7 +299,7 @@ void Parser2::LinkParents(ParserNode* node) {
     else
       n->shape.peekDepth = static_cast<uint8_t>(d);
     n->shape.reciprocal =
-        n->type == NodeType::Modulo && n->second ? ScriptNumbers::Reciprocal(n->second, n->shape.reciprocalShift) : 0;
+        n->type == NodeType::Modulo && n->second ? ScriptNumbers::Reciprocal(n->second) : ScriptReciprocal{};
     n->shape.peekFn = n->shape.peek ? ChoosePeekFn(*n) : nullptr;
   }
 }

@@ -136,6 +136,13 @@ struct IdentLookup {
   const Ref<VMValue>* slot = nullptr;
 };
 
+// A whole divisor's multiplier and shift (see ScriptNumbers::Reciprocal).
+struct ScriptReciprocal {
+  uint64_t multiplier = 0;
+  uint32_t divisor = 0;
+  uint8_t shift = 0;
+};
+
 // What the interpreter may take for granted about a node's shape, worked
 // out once when the parent links below it are made.
 struct NodeShape {
@@ -158,11 +165,10 @@ struct NodeShape {
   // recurses into literals and names.
   PeekFn peekFn = nullptr;
   // Set then too, for a remainder by a whole literal d with 1 <= |d| < 2^24:
-  // a multiplier and shift (ScriptNumbers::Reciprocal) with which a whole
-  // left side below 2^24 is divided by a multiplication instead of a
-  // division (0 otherwise).
-  uint64_t reciprocal = 0;
-  uint8_t reciprocalShift = 0;
+  // a multiplier, shift and |d| (ScriptNumbers::Reciprocal) with which a
+  // whole left side below 2^24 is divided by a multiplication instead of a
+  // division (a multiplier of 0 otherwise).
+  ScriptReciprocal reciprocal;
   // Set then too, in the body of a function that runs on a call frame (see
   // `frameBody`): a name that is one of its parameters, by position (-1
   // otherwise).

@@ -62,9 +62,8 @@ TEST(ScriptNumbers, ModuloByTheReciprocalIsTheRemainder) {
     ParserNode literal;
     literal.type = NodeType::Float;
     literal.number = d;
-    uint8_t shift = 0;
-    const uint64_t m = ScriptNumbers::Reciprocal(&literal, shift);
-    ASSERT_NE(m, 0u) << d;
+    const ScriptReciprocal reciprocal = ScriptNumbers::Reciprocal(&literal);
+    ASSERT_NE(reciprocal.multiplier, 0u) << d;
     std::vector<float> lefts;
     for (int i = 0; i < 300; ++i) lefts.push_back(static_cast<float>(i));
     const auto ad = static_cast<int64_t>(std::fabs(d));
@@ -75,7 +74,7 @@ TEST(ScriptNumbers, ModuloByTheReciprocalIsTheRemainder) {
     for (int i = 0; i < 2000; ++i) lefts.push_back(static_cast<float>((x = x * 1664525u + 1013904223u) >> 8));
     for (const float l : lefts)
       for (const float signedLeft : {l, -l})
-        ASSERT_EQ(bits(ScriptNumbers::ModuloBy(signedLeft, d, m, shift)), bits(ScriptNumbers::Modulo(signedLeft, d)))
+        ASSERT_EQ(bits(ScriptNumbers::ModuloBy(signedLeft, d, reciprocal)), bits(ScriptNumbers::Modulo(signedLeft, d)))
             << signedLeft << " % " << d;
   }
 }

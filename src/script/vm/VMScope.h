@@ -325,6 +325,8 @@ class VMScope final : public GcObject {
   Flow ExecWhile(const ParserNode* node, Val& result);
   Flow ExecFor(const ParserNode* node, Val& result);
   Flow ExecForEach(const ParserNode* node, Val& result);
+  // A for loop's third clause: one expression, its value unused.
+  void ExecForStep(const ParserNode* e);
   // Runs the chosen statement list of an if.
   Val RunBranch(const ParserNode* list);
   // Runs a script function on the parameter cells of its arguments (taken

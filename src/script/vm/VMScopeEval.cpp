@@ -205,16 +205,17 @@ float ScriptNumbers::Modulo(float l, float r) {
   return static_cast<float>(std::fmod(static_cast<double>(l), static_cast<double>(r)));
 }
 
-uint64_t ScriptNumbers::Reciprocal(const ParserNode* literal, uint8_t& shift) {
-  shift = 0;
-  if (literal->type != NodeType::Float) return 0;
+ScriptReciprocal ScriptNumbers::Reciprocal(const ParserNode* literal) {
+  if (literal->type != NodeType::Float) return {};
   const float d = std::fabs(literal->number);
-  if (!(d >= 1.0f && d < 16777216.0f) || static_cast<float>(static_cast<int32_t>(d)) != d) return 0;
-  const auto divisor = static_cast<uint64_t>(d);
+  if (!(d >= 1.0f && d < 16777216.0f) || static_cast<float>(static_cast<int32_t>(d)) != d) return {};
+  ScriptReciprocal r;
+  r.divisor = static_cast<uint32_t>(d);
   int k = 0;
-  while ((uint64_t{1} << k) < divisor) ++k;
-  shift = static_cast<uint8_t>(24 + k);
-  return ((uint64_t{1} << shift) + divisor - 1) / divisor;
+  while ((uint32_t{1} << k) < r.divisor) ++k;
+  r.shift = static_cast<uint8_t>(24 + k);
+  r.multiplier = ((uint64_t{1} << r.shift) + r.divisor - 1) / r.divisor;
+  return r;
 }
 
 // Integer operators: both sides truncated (NaN 0, out of range saturated),
@@ -374,7 +375,7 @@ struct ScriptPeek {
     const float r = R::Get(scope, n->second);
     if (Missed<R>(r)) return r;
     if constexpr (Op == NodeType::Modulo && std::is_same_v<R, Literal>) {
-      if (n->shape.reciprocal) return ScriptNumbers::ModuloBy(l, r, n->shape.reciprocal, n->shape.reciprocalShift);
+      if (n->shape.reciprocal.multiplier) return ScriptNumbers::ModuloBy(l, r, n->shape.reciprocal);
     }
     return Op ? Apply<Op>(l, r) : ScriptNumbers::Apply(n->type, l, r);
   }

@@ -181,34 +181,35 @@ __attribute__((aligned(64))) Val VMScope::RunStatements() { return RunList(); }
 
 VMScope::Flow VMScope::ExecWhile(const ParserNode* node, Val& result) {
   Ref<VMScope> body;
-  Val run;
-  bool resumed = false;
   if (pendingScope_) {
+    // The turn a yield suspended goes on; then the loop, from its condition.
     body = pendingScope_;
-    run = body->RunHeld();
+    Val run = body->RunHeld();
     if (body->IsSuspended()) return Flow::Suspend;
     pendingScope_ = nullptr;
-    resumed = true;
+    if (run.IsNoneOrNull()) {
+      body->ClearVariables();
+    } else if (!IsContinue(run)) {
+      result = run;
+      return Flow::End;
+    }
   } else {
     body = Init(this, node->second, program.get());
   }
   for (;;) {
-    if (!resumed) {
-      ScriptLimits::CountStatement();
-      float number;
-      if (body->PeekNumberHere(node->first, number)) {
-        if (number == 0.0f) return Flow::Next;
-      } else if (!LoopGoesOn(body->Evaluate(node->first))) {
-        return Flow::Next;
-      }
-      // Reached from a statement list, so inside a run.
-      run = body->RunList();
-      if (body->IsSuspended()) {
-        pendingScope_ = body;
-        return Flow::Suspend;
-      }
+    ScriptLimits::CountStatement();
+    float number;
+    if (body->PeekNumberHere(node->first, number)) {
+      if (number == 0.0f) return Flow::Next;
+    } else if (!LoopGoesOn(body->Evaluate(node->first))) {
+      return Flow::Next;
     }
-    resumed = false;
+    // Reached from a statement list, so inside a run.
+    Val run = body->RunList();
+    if (body->IsSuspended()) {
+      pendingScope_ = body;
+      return Flow::Suspend;
+    }
     if (run.IsNoneOrNull()) {
       body->ClearVariables();
       continue;
@@ -263,7 +264,7 @@ VMScope::Flow VMScope::ExecFor(const ParserNode* node, Val& result) {
         forClauses_[0] = forClauses_[1] = forClauses_[2] = nullptr;
         return Flow::Next;
       }
-      run = body->RunHeld();
+      run = body->RunList();  // reached from a statement list, so inside a run
       if (body->IsSuspended()) {
         pendingScope_ = body;
         forClauses_[1] = condition;
@@ -274,7 +275,7 @@ VMScope::Flow VMScope::ExecFor(const ParserNode* node, Val& result) {
     resumed = false;
     if (run.IsNoneOrNull()) {
       body->ClearVariables();
-      for (const ParserNode* e = step; e; e = e->second) header->Evaluate(e->first);
+      for (const ParserNode* e = step; e; e = e->second) header->ExecForStep(e->first);
       continue;
     }
     if (IsContinue(run)) continue;
@@ -282,6 +283,28 @@ VMScope::Flow VMScope::ExecFor(const ParserNode* node, Val& result) {
     result = run;
     return Flow::End;
   }
+}
+
+void VMScope::ExecForStep(const ParserNode* e) {
+  if (kScriptFastPaths && e) {
+    // An assignment as a statement would run it, its value unused.
+    if (e->type == NodeType::Assignment) {
+      if (!AssignInPlace(e)) ExecAssignment(e);
+      return;
+    }
+    // i++ and the like on a plain number variable: the cell's number moves
+    // in place, as the operator does to whatever holds the cell.
+    const bool up = e->type == NodeType::PostIncrement || e->type == NodeType::PreIncrement;
+    if ((up || e->type == NodeType::PostDecrement || e->type == NodeType::PreDecrement) && e->first &&
+        e->first->type == NodeType::Ident) {
+      VMValue* cell = LookupNode(e->first);
+      if (cell && cell->type == ValueKind::Number && !cell->isProtected && !cell->Owner()) {
+        cell->number = cell->number + (up ? 1.0f : -1.0f);
+        return;
+      }
+    }
+  }
+  Evaluate(e);
 }
 
 VMScope::Flow VMScope::ExecForEach(const ParserNode* node, Val& result) {
