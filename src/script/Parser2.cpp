@@ -160,6 +160,19 @@ void SetFrameSlots(ParserNode* n, const int32_t* atoms, size_t count) {
   }
 }
 
+// Gives each operator over literals and parameters in a frame body its
+// read from the frame's slots.
+void SetFramePeeks(ParserNode* n) {
+  auto simple = [](const ParserNode* e) {
+    return e && (e->type == NodeType::Float || (e->type == NodeType::Ident && e->shape.frameSlot >= 0));
+  };
+  for (; n; n = n->second) {
+    if (IsTwoOperandArithmetic(n->type) && simple(n->first) && simple(n->second))
+      n->shape.framePeekFn = ChooseFramePeekFn(*n);
+    SetFramePeeks(n->first);
+  }
+}
+
 // Marks a function literal's body for call frames when its parameters are
 // plain (named, distinct, not "arguments", few) and its statements are all of
 // the kinds a frame runs; its parameter names then get their positions.
@@ -179,6 +192,7 @@ void ClassifyFrame(ParserNode& func) {
   ParserNode* body = func.second;
   if (!body || !FrameStatements(body, 0, arguments)) return;
   SetFrameSlots(body, atoms, named);
+  SetFramePeeks(body);
   body->shape.frameBody = true;
 }
 
@@ -284,7 +298,8 @@ void Parser2::LinkParents(ParserNode* node) {
       n->shape.peek = PeekKind::None;
     else
       n->shape.peekDepth = static_cast<uint8_t>(d);
-    n->shape.reciprocal = n->type == NodeType::Modulo && n->second ? ScriptNumbers::Reciprocal(n->second) : 0;
+    n->shape.reciprocal =
+        n->type == NodeType::Modulo && n->second ? ScriptNumbers::Reciprocal(n->second) : ScriptReciprocal{};
     n->shape.peekFn = n->shape.peek ? ChoosePeekFn(*n) : nullptr;
   }
 }

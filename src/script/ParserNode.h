@@ -108,9 +108,20 @@ class VMScope;
 class VMValue;
 struct ParserNode;
 
-// Reads a peekable node as a number in a scope (false, having changed
-// nothing, when it does not hold a plain number there).
-using PeekFn = bool (*)(VMScope& scope, const ParserNode* node, float& out);
+// Reads a peekable node as a number in a scope, or gives kPeekMiss, having
+// changed nothing, when it does not hold a plain number there. The number
+// comes back in a register: a peek's result feeds its parent's at once.
+using PeekFn = float (*)(VMScope& scope, const ParserNode* node);
+// Reads a two-operand operator over literals and a call frame's parameters
+// (ParserNode::frameBody) from the frame's slots, or gives kPeekMiss when a
+// parameter does not hold a number.
+using FramePeekFn = float (*)(const void* slots, const ParserNode* node);
+// A signalling NaN that no arithmetic gives (x86 gives quiet ones). A name
+// or literal that happens to hold it reads as a miss, which only sends the
+// node the full way, to the same value.
+inline constexpr uint32_t kPeekMissBits = 0x7FA0DA2Bu;
+inline float PeekMiss() { return __builtin_bit_cast(float, kPeekMissBits); }
+inline bool IsPeekMiss(float x) { return __builtin_bit_cast(uint32_t, x) == kPeekMissBits; }
 
 // The last lookup of an Ident: from which scope (its serial), the owner's
 // slot that holds the cell (a cell put in its place is seen too) and the
@@ -123,6 +134,13 @@ struct IdentLookup {
   uint64_t from = 0;
   VMScope* owner = nullptr;
   const Ref<VMValue>* slot = nullptr;
+};
+
+// A whole divisor's multiplier and shift (see ScriptNumbers::Reciprocal).
+struct ScriptReciprocal {
+  uint64_t multiplier = 0;
+  uint32_t divisor = 0;
+  uint8_t shift = 0;
 };
 
 // What the interpreter may take for granted about a node's shape, worked
@@ -147,13 +165,18 @@ struct NodeShape {
   // recurses into literals and names.
   PeekFn peekFn = nullptr;
   // Set then too, for a remainder by a whole literal d with 1 <= |d| < 2^24:
-  // ceil(2^48 / |d|), with which a whole left side below 2^24 is divided by
-  // a multiplication instead of a division (0 otherwise).
-  uint64_t reciprocal = 0;
+  // a multiplier, shift and |d| (ScriptNumbers::Reciprocal) with which a
+  // whole left side below 2^24 is divided by a multiplication instead of a
+  // division (a multiplier of 0 otherwise).
+  ScriptReciprocal reciprocal;
   // Set then too, in the body of a function that runs on a call frame (see
   // `frameBody`): a name that is one of its parameters, by position (-1
   // otherwise).
   int8_t frameSlot = -1;
+  // Set then too, in such a body, on a two-operand operator whose operands
+  // are literals or parameters: its read from the frame's slots, made for
+  // its operator and the kinds of its operands.
+  FramePeekFn framePeekFn = nullptr;
   // Set then too, on the first statement of a function body whose calls may
   // run on a frame of slots instead of a call scope: the body only branches,
   // returns and evaluates literals, names, calls by name and two-operand
@@ -208,6 +231,9 @@ class ScriptProgram final : public VMRefCounted {
 
 // The peek made for a peekable node (none for others).
 PeekFn ChoosePeekFn(const ParserNode& node);
+// The frame peek made for an operator over literals and parameters of a
+// frame body (none for other nodes).
+FramePeekFn ChooseFramePeekFn(const ParserNode& node);
 
 // A readable dump of a tree, for tests and tools: "code:payload(first, second)"
 // with "-" for a missing child, e.g. 20(21(3:a, 11(3:a, 1:2.0))).

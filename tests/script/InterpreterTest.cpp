@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "InterpreterTestSupport.h"
 #include "script/vm/VMAtoms.h"
+#include "script/vm/VMEval.h"
 #include "script/vm/VMConsole.h"
 #include "script/memory/VMValueStack.h"
 
@@ -46,6 +50,33 @@ TEST_F(Interpreter, ModuloByAWholeLiteralTakesAnyLeftSide) {
       {"print(-7e+30 % 2, 1e+30 % 3);", "-0.0 0.0\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(Output(c.source), c.expected) << c.source;
+}
+
+// The remainder by multiplying agrees with the division, to the sign of a
+// zero, for divisors of every width: small left sides, the multiples of the
+// divisor around the top of the range, and a spread of others below 2^24.
+TEST(ScriptNumbers, ModuloByTheReciprocalIsTheRemainder) {
+  const float divisors[] = {1, 2, 3, 7, 10, -7, 641, 65535, 65537, 4194301, 8388609, 16777215};
+  auto bits = [](float x) { return __builtin_bit_cast(uint32_t, x); };
+  for (const float d : divisors) {
+    ParserNode literal;
+    literal.type = NodeType::Float;
+    literal.number = d;
+    const ScriptReciprocal reciprocal = ScriptNumbers::Reciprocal(&literal);
+    ASSERT_NE(reciprocal.multiplier, 0u) << d;
+    std::vector<float> lefts;
+    for (int i = 0; i < 300; ++i) lefts.push_back(static_cast<float>(i));
+    const auto ad = static_cast<int64_t>(std::fabs(d));
+    for (int64_t k = 16777215 / ad - 2; k <= 16777215 / ad; ++k)
+      for (int64_t e = -1; e <= 1; ++e)
+        if (k * ad + e >= 0 && k * ad + e < 16777216) lefts.push_back(static_cast<float>(k * ad + e));
+    uint32_t x = 12345;
+    for (int i = 0; i < 2000; ++i) lefts.push_back(static_cast<float>((x = x * 1664525u + 1013904223u) >> 8));
+    for (const float l : lefts)
+      for (const float signedLeft : {l, -l})
+        ASSERT_EQ(bits(ScriptNumbers::ModuloBy(signedLeft, d, reciprocal)), bits(ScriptNumbers::Modulo(signedLeft, d)))
+            << signedLeft << " % " << d;
+  }
 }
 
 TEST_F(Interpreter, StatementsAndLoops) {

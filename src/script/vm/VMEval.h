@@ -59,21 +59,22 @@ float Divide(float l, float r);
 // (NaN 0, out of range saturated), results wrapped to 32 bits, shift
 // counts taken modulo 32.
 float Integer(int32_t op, float l, float r);
-// For a whole literal d with 1 <= |d| < 2^24: ceil(2^48 / |d|); else 0.
-uint64_t Reciprocal(const ParserNode* literal);
+// For a whole literal d with 1 <= |d| < 2^24: the multiplier
+// m = ceil(2^(24 + k) / |d|), k = ceil(log2 |d|), the shift 24 + k and |d|;
+// else a multiplier of 0.
+ScriptReciprocal Reciprocal(const ParserNode* literal);
 // Modulo(l, d) for the literal d of that reciprocal: a whole l below 2^24
-// is divided by multiplying (for such l and d the quotient's floor comes out
-// exact: the reciprocal errs by less than 1/d times l/2^48).
-__attribute__((always_inline)) inline float ModuloBy(float l, float d, uint64_t reciprocal) {
+// is divided by multiplying, in 64 bits (m * |d| exceeds 2^shift by less
+// than 2^k, so the quotient's floor comes out exact for every l below 2^24).
+__attribute__((always_inline)) inline float ModuloBy(float l, float d, const ScriptReciprocal& reciprocal) {
   // Range first: converting a float outside int32's range is undefined.
   const bool small = std::fabs(l) < 16777216.0f;
   const auto li = small ? static_cast<int32_t>(l) : 0;
   if (small && static_cast<float>(li) == l) {
-    __extension__ typedef unsigned __int128 Wide;
     const auto n = static_cast<uint64_t>(li < 0 ? -static_cast<int64_t>(li) : li);
-    const auto divisor = static_cast<uint64_t>(std::fabs(d));
-    const auto q = static_cast<uint64_t>((static_cast<Wide>(n) * reciprocal) >> 48);
-    const auto rem = static_cast<float>(n - q * divisor);
+    const uint64_t divisor = reciprocal.divisor;
+    const uint64_t q = (n * reciprocal.multiplier) >> reciprocal.shift;
+    const auto rem = static_cast<float>(static_cast<int64_t>(n - q * divisor));
     // fmod's sign: the left side's, a zero included.
     return std::copysign(rem, l);
   }

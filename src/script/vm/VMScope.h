@@ -159,42 +159,41 @@ class VMScope final : public GcObject {
   Val EvalAssignment(const ParserNode* node);
   // An assignment that stands as a statement (its value is not used).
   void ExecAssignment(const ParserNode* node);
-  // i = i + 1 (or i - 1) as a statement on a number variable: a cell that
-  // only the variable holds takes the new number in place, a shared one is
-  // replaced. False, having done nothing, for any other case.
-  __attribute__((always_inline)) bool StepInPlace(const ParserNode* n) {
-    if (!kScriptFastPaths || !(n->shape.assign & AssignShape::Step)) return false;
+  // A number stored as a statement into a number variable, without making
+  // a value: i = i + 1 (or i - 1), where a cell that only the variable holds
+  // takes the new number in place and a shared one is replaced, or
+  // x = (arithmetic over plain numbers) into a cell that only x holds.
+  // False, having changed nothing, for any other case.
+  __attribute__((always_inline)) bool AssignInPlace(const ParserNode* n) {
+    if (!kScriptFastPaths) return false;
+    const uint8_t shape = n->shape.assign;
     VMScope* owner = nullptr;
-    VMValue* cell = LookupNode(n->first, &owner);
-    if (!cell || cell->type != ValueKind::Number || !owner->parent || cell->isProtected) return false;
-    const ParserNode* add = n->second;
-    const float r = add->second->number;
-    const float x = add->type == NodeType::Add ? cell->number + r : cell->number - r;
-    if (cell->RefCount() == 1)
-      cell->BecomeNumber(x);
-    else
-      StepShared(owner, n->first, x);
+    VMValue* cell;
+    float x;
+    if (shape & AssignShape::Step) {
+      cell = LookupNode(n->first, &owner);
+      if (!cell || cell->type != ValueKind::Number || !owner->parent || cell->isProtected) return false;
+      const ParserNode* add = n->second;
+      const float r = add->second->number;
+      x = add->type == NodeType::Add ? cell->number + r : cell->number - r;
+      if (cell->RefCount() != 1) {
+        StepShared(owner, n->first, x);
+        return true;
+      }
+    } else if (shape & AssignShape::Number) {
+      if (!PeekNumber(n->second, x)) return false;
+      cell = LookupNode(n->first, &owner);
+      if (!cell || cell->type != ValueKind::Number || cell->RefCount() != 1 || !owner->parent || cell->isProtected)
+        return false;
+    } else {
+      return false;
+    }
+    cell->BecomeNumber(x);
     return true;
   }
   // A step of a number cell that others hold too (an array element pushed
   // from the variable): the variable takes a new cell.
   static void StepShared(VMScope* owner, const ParserNode* name, float x);
-  // x = (arithmetic over plain numbers) as a statement, into a number cell
-  // that only x holds: the cell takes the number in place. False, having
-  // changed nothing, for any other case.
-  __attribute__((always_inline)) bool NumberInPlace(const ParserNode* n) {
-    float number;
-    // A step (i = i + 1) that StepInPlace left is no more in place here.
-    if (!kScriptFastPaths || (n->shape.assign & (AssignShape::Number | AssignShape::Step)) != AssignShape::Number ||
-        !PeekNumber(n->second, number))
-      return false;
-    VMScope* owner = nullptr;
-    VMValue* cell = LookupNode(n->first, &owner);
-    if (!cell || cell->type != ValueKind::Number || cell->RefCount() != 1 || !owner->parent || cell->isProtected)
-      return false;
-    cell->BecomeNumber(number);
-    return true;
-  }
   // s = s + t as a statement on a text only s holds: appends in place; false
   // when the shortcut does not apply (nothing done).
   bool AppendInPlace(const ParserNode* node);
@@ -321,10 +320,13 @@ class VMScope final : public GcObject {
 
   // Statements.
   Val RunStatements();
+  Val RunList();
   enum class Flow { Next, End, Suspend };
   Flow ExecWhile(const ParserNode* node, Val& result);
   Flow ExecFor(const ParserNode* node, Val& result);
   Flow ExecForEach(const ParserNode* node, Val& result);
+  // A for loop's third clause: one expression, its value unused.
+  void ExecForStep(const ParserNode* e);
   // Runs the chosen statement list of an if.
   Val RunBranch(const ParserNode* list);
   // Runs a script function on the parameter cells of its arguments (taken
@@ -357,7 +359,11 @@ class VMScope final : public GcObject {
   // PeekKind: literals, names and elements holding numbers, arithmetic over
   // them); false when it is anything else, having changed nothing.
   __attribute__((always_inline)) bool PeekNumber(const ParserNode* node, float& out) {
-    return kScriptFastPaths && node && node->shape.peekFn && node->shape.peekFn(*this, node, out);
+    if (!kScriptFastPaths || !node || !node->shape.peekFn) return false;
+    const float x = node->shape.peekFn(*this, node);
+    if (IsPeekMiss(x)) return false;
+    out = x;
+    return true;
   }
   // PeekNumber with a name and a literal under one of the commonest
   // operators (n < 2, n - 1) read here without a call: for an if's

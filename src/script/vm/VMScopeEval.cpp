@@ -205,12 +205,17 @@ float ScriptNumbers::Modulo(float l, float r) {
   return static_cast<float>(std::fmod(static_cast<double>(l), static_cast<double>(r)));
 }
 
-uint64_t ScriptNumbers::Reciprocal(const ParserNode* literal) {
-  if (literal->type != NodeType::Float) return 0;
+ScriptReciprocal ScriptNumbers::Reciprocal(const ParserNode* literal) {
+  if (literal->type != NodeType::Float) return {};
   const float d = std::fabs(literal->number);
-  if (!(d >= 1.0f && d < 16777216.0f) || static_cast<float>(static_cast<int32_t>(d)) != d) return 0;
-  const auto divisor = static_cast<uint64_t>(d);
-  return ((uint64_t{1} << 48) + divisor - 1) / divisor;
+  if (!(d >= 1.0f && d < 16777216.0f) || static_cast<float>(static_cast<int32_t>(d)) != d) return {};
+  ScriptReciprocal r;
+  r.divisor = static_cast<uint32_t>(d);
+  int k = 0;
+  while ((uint32_t{1} << k) < r.divisor) ++k;
+  r.shift = static_cast<uint8_t>(24 + k);
+  r.multiplier = ((uint64_t{1} << r.shift) + r.divisor - 1) / r.divisor;
+  return r;
 }
 
 // Integer operators: both sides truncated (NaN 0, out of range saturated),
@@ -322,22 +327,23 @@ Val VMScope::Evaluate(const ParserNode* n) {
 // peekable operand through its own peek.
 struct ScriptPeek {
   struct Literal {
-    static bool Get(VMScope&, const ParserNode* n, float& out) {
-      out = n->number;
-      return true;
-    }
+    static float Get(VMScope&, const ParserNode* n) { return n->number; }
   };
   struct Name {
-    static bool Get(VMScope& scope, const ParserNode* n, float& out) {
+    static float Get(VMScope& scope, const ParserNode* n) {
       const VMValue* cell = scope.NumberCell(n);
-      if (!cell) return false;
-      out = cell->number;
-      return true;
+      return cell ? cell->number : PeekMiss();
     }
   };
   struct Other {
-    static bool Get(VMScope& scope, const ParserNode* n, float& out) { return n->shape.peekFn(scope, n, out); }
+    static float Get(VMScope& scope, const ParserNode* n) { return n->shape.peekFn(scope, n); }
   };
+  // A literal needs no test: one holding the miss's bits gives the same
+  // (quiet) NaN here as the full rule would.
+  template <class C>
+  static bool Missed(float x) {
+    return !std::is_same_v<C, Literal> && IsPeekMiss(x);
+  }
 
   template <int32_t Op>
   static float Apply(float l, float r) {
@@ -363,41 +369,36 @@ struct ScriptPeek {
 
   // Op 0: the node's own operator, applied by the general rule.
   template <int32_t Op, class L, class R>
-  static bool Binary(VMScope& scope, const ParserNode* n, float& out) {
-    float l, r;
-    if (!L::Get(scope, n->first, l) || !R::Get(scope, n->second, r)) return false;
+  static float Binary(VMScope& scope, const ParserNode* n) {
+    const float l = L::Get(scope, n->first);
+    if (Missed<L>(l)) return l;
+    const float r = R::Get(scope, n->second);
+    if (Missed<R>(r)) return r;
     if constexpr (Op == NodeType::Modulo && std::is_same_v<R, Literal>) {
-      if (n->shape.reciprocal) {
-        out = ScriptNumbers::ModuloBy(l, r, n->shape.reciprocal);
-        return true;
-      }
+      if (n->shape.reciprocal.multiplier) return ScriptNumbers::ModuloBy(l, r, n->shape.reciprocal);
     }
-    out = Op ? Apply<Op>(l, r) : ScriptNumbers::Apply(n->type, l, r);
-    return true;
+    return Op ? Apply<Op>(l, r) : ScriptNumbers::Apply(n->type, l, r);
   }
 
   template <class C>
-  static bool Negate(VMScope& scope, const ParserNode* n, float& out) {
-    if (!C::Get(scope, n->first, out)) return false;
-    out = -out;
-    return true;
+  static float Negate(VMScope& scope, const ParserNode* n) {
+    const float x = C::Get(scope, n->first);
+    return Missed<C>(x) ? x : -x;
   }
 
   // An element read of an array variable with a number index in range.
   template <class I>
-  static bool Element(VMScope& scope, const ParserNode* n, float& out) {
+  static float Element(VMScope& scope, const ParserNode* n) {
     const VMValue* container = scope.LookupNode(n->first);
-    if (!container || container->type != ValueKind::Array) return false;
-    float index;
-    if (!I::Get(scope, n->second, index)) return false;
+    if (!container || container->type != ValueKind::Array) return PeekMiss();
+    const float index = I::Get(scope, n->second);
+    if (Missed<I>(index)) return index;
     const VMValueStack* array = container->Array();
     // Truncation; whatever is not a plausible position goes the checked way.
     const int32_t at = index >= 0.0f && index < 2147483648.0f ? static_cast<int32_t>(index) : ToIntChecked(index);
-    if (!array || at < 0 || static_cast<size_t>(at) >= array->Length()) return false;
+    if (!array || at < 0 || static_cast<size_t>(at) >= array->Length()) return PeekMiss();
     const VMValue* element = array->elements[static_cast<size_t>(at)].get();
-    if (!element || element->type != ValueKind::Number) return false;
-    out = element->number;
-    return true;
+    return element && element->type == ValueKind::Number ? element->number : PeekMiss();
   }
 
   template <int32_t Op, class L>

@@ -14,6 +14,7 @@
 // branch it is inside, the same for every frame it was called from) and goes
 // on in them by the plain rules.
 #include <new>
+#include <type_traits>
 
 #include "platform/data/Numbers.h"
 #include "script/ScriptLimits.h"
@@ -65,6 +66,54 @@ struct CallFrame {
   FrameScopes* scopes = nullptr;
 };
 
+// The frame peeks (ParserNode::framePeekFn), one made per operator and
+// operand kind.
+struct FramePeek {
+  struct Literal {
+    static float Get(const Val*, const ParserNode* n) { return n->number; }
+  };
+  struct Param {
+    static float Get(const Val* slots, const ParserNode* n) {
+      const Val& v = slots[static_cast<size_t>(n->shape.frameSlot)];
+      if (v.IsImmediate()) return v.Num();
+      const VMValue* cell = v.CellPtr();
+      return cell && cell->type == ValueKind::Number ? cell->number : PeekMiss();
+    }
+  };
+  // Op 0: the node's own operator, applied by the general rule.
+  template <int32_t Op, class L, class R>
+  static float Binary(const void* slots, const ParserNode* n) {
+    const Val* s = std::launder(reinterpret_cast<const Val*>(slots));
+    const float l = L::Get(s, n->first);
+    if (!std::is_same_v<L, Literal> && IsPeekMiss(l)) return l;
+    const float r = R::Get(s, n->second);
+    if (!std::is_same_v<R, Literal> && IsPeekMiss(r)) return r;
+    return ScriptNumbers::Apply(Op ? Op : n->type, l, r);
+  }
+  template <int32_t Op, class L>
+  static FramePeekFn ForRight(const ParserNode& n) {
+    return n.second->type == NodeType::Float ? &Binary<Op, L, Literal> : &Binary<Op, L, Param>;
+  }
+  template <int32_t Op>
+  static FramePeekFn ForOperands(const ParserNode& n) {
+    return n.first->type == NodeType::Float ? ForRight<Op, Literal>(n) : ForRight<Op, Param>(n);
+  }
+  static FramePeekFn Choose(const ParserNode& n) {
+    switch (n.type) {
+      case NodeType::Add: return ForOperands<NodeType::Add>(n);
+      case NodeType::Subtract: return ForOperands<NodeType::Subtract>(n);
+      case NodeType::Multiply: return ForOperands<NodeType::Multiply>(n);
+      case NodeType::LessThan: return ForOperands<NodeType::LessThan>(n);
+      case NodeType::GreaterThan: return ForOperands<NodeType::GreaterThan>(n);
+      case NodeType::LessEqual: return ForOperands<NodeType::LessEqual>(n);
+      case NodeType::GreaterEqual: return ForOperands<NodeType::GreaterEqual>(n);
+      default: return ForOperands<0>(n);
+    }
+  }
+};
+
+FramePeekFn ChooseFramePeekFn(const ParserNode& node) { return FramePeek::Choose(node); }
+
 struct ScriptFrames {
   __attribute__((always_inline)) static Val Run(CallFrame& frame, const VMFuncParts& parts, size_t count);
   static VMScope* Materialize(CallFrame& frame);
@@ -79,9 +128,10 @@ struct ScriptFrames {
         return EvalName(frame, e);
       case NodeType::FuncCall: return Call(frame, e);
       default: {
-        float l, r;
-        if (NumberOperand(frame, e->first, l) && NumberOperand(frame, e->second, r))
-          return Val::Number(ScriptNumbers::Apply(e->type, l, r));
+        if (const FramePeekFn peek = e->shape.framePeekFn) {
+          const float x = peek(frame.slots, e);
+          if (!IsPeekMiss(x)) return Val::Number(x);
+        }
         return EvalBinary(frame, e);
       }
     }
@@ -105,19 +155,6 @@ struct ScriptFrames {
     VMMemory::Run& run = vmMemory.run;
     if (__builtin_expect(run.callDepth + 1 > run.maxCallDepth, 0)) ScriptLimits::CallDepthExceeded();
     ++run.callDepth;
-  }
-  // A literal, or a parameter that holds a number: its number, without
-  // evaluating anything.
-  __attribute__((always_inline)) static bool NumberOperand(CallFrame& frame, const ParserNode* e, float& out) {
-    if (e->type == NodeType::Float) {
-      out = e->number;
-      return true;
-    }
-    if (e->type != NodeType::Ident || e->shape.frameSlot < 0) return false;
-    const Val& v = frame.Slot(static_cast<size_t>(e->shape.frameSlot));
-    if (v.Type() != ValueKind::Number) return false;
-    out = v.Num();
-    return true;
   }
 };
 
@@ -225,15 +262,8 @@ Val ScriptFrames::RunList(CallFrame& frame, const ParserNode* list) {
 
 __attribute__((always_inline)) inline Val ScriptFrames::RunIf(CallFrame& frame, const ParserNode* node) {
   const ParserNode* c = node->first;
-  bool truth;
-  float l, r;
-  if (c->type != NodeType::FuncCall && c->first && NumberOperand(frame, c->first, l) &&
-      NumberOperand(frame, c->second, r)) {
-    const float x = ScriptNumbers::Apply(c->type, l, r);
-    truth = x >= 1.0f || x <= -1.0f;
-  } else {
-    truth = FrameIfTruth(Eval(frame, c));
-  }
+  const float x = c->shape.framePeekFn ? c->shape.framePeekFn(frame.slots, c) : PeekMiss();
+  const bool truth = !IsPeekMiss(x) ? x >= 1.0f || x <= -1.0f : FrameIfTruth(Eval(frame, c));
   const ParserNode* block = node->second;
   const ParserNode* list = !block ? nullptr : truth ? block->first : block->second;
   if (!list) return Val();

@@ -65,9 +65,10 @@ Val VMScope::RunInternal() {
   return RunStatements();
 }
 
-// Every loop turn, call and branch passes through here: kept on a cache line
-// boundary, so that how the code around it falls does not slow it.
-__attribute__((aligned(64))) Val VMScope::RunStatements() {
+// Every loop turn, call and branch passes through here. Loops run their
+// body's list through an inlined copy (no call, and the result stays in
+// registers); the rest call RunStatements.
+__attribute__((always_inline)) inline Val VMScope::RunList() {
   // Every run of a statement list is a point where dead cycles may be
   // collected: each call, branch and loop turn passes one, and a list
   // without them makes only so much garbage.
@@ -79,10 +80,12 @@ __attribute__((aligned(64))) Val VMScope::RunStatements() {
     ScriptLimits::CountStatement();
     const ParserNode* s = node->first;
     if (!s) continue;
+    // Assignments first: the commonest statement, without the jump table.
+    if (s->type == NodeType::Assignment) {
+      if (!AssignInPlace(s)) ExecAssignment(s);
+      continue;
+    }
     switch (s->type) {
-      case NodeType::Assignment:
-        if (!StepInPlace(s) && !NumberInPlace(s)) ExecAssignment(s);
-        break;
       case NodeType::ScopeVariable: EvalVarDeclaration(s); break;
       case NodeType::While:
       case NodeType::For:
@@ -172,35 +175,41 @@ __attribute__((aligned(64))) Val VMScope::RunStatements() {
   return Val();
 }
 
+// Kept on a cache line boundary, so that how the code around it falls does
+// not slow it.
+__attribute__((aligned(64))) Val VMScope::RunStatements() { return RunList(); }
+
 VMScope::Flow VMScope::ExecWhile(const ParserNode* node, Val& result) {
   Ref<VMScope> body;
-  Val run;
-  bool resumed = false;
   if (pendingScope_) {
+    // The turn a yield suspended goes on; then the loop, from its condition.
     body = pendingScope_;
-    run = body->RunHeld();
+    Val run = body->RunHeld();
     if (body->IsSuspended()) return Flow::Suspend;
     pendingScope_ = nullptr;
-    resumed = true;
+    if (run.IsNoneOrNull()) {
+      body->ClearVariables();
+    } else if (!IsContinue(run)) {
+      result = run;
+      return Flow::End;
+    }
   } else {
     body = Init(this, node->second, program.get());
   }
   for (;;) {
-    if (!resumed) {
-      ScriptLimits::CountStatement();
-      float number;
-      if (body->PeekNumber(node->first, number)) {
-        if (number == 0.0f) return Flow::Next;
-      } else if (!LoopGoesOn(body->Evaluate(node->first))) {
-        return Flow::Next;
-      }
-      run = body->RunHeld();
-      if (body->IsSuspended()) {
-        pendingScope_ = body;
-        return Flow::Suspend;
-      }
+    ScriptLimits::CountStatement();
+    float number;
+    if (body->PeekNumberHere(node->first, number)) {
+      if (number == 0.0f) return Flow::Next;
+    } else if (!LoopGoesOn(body->Evaluate(node->first))) {
+      return Flow::Next;
     }
-    resumed = false;
+    // Reached from a statement list, so inside a run.
+    Val run = body->RunList();
+    if (body->IsSuspended()) {
+      pendingScope_ = body;
+      return Flow::Suspend;
+    }
     if (run.IsNoneOrNull()) {
       body->ClearVariables();
       continue;
@@ -248,14 +257,14 @@ VMScope::Flow VMScope::ExecFor(const ParserNode* node, Val& result) {
     if (!resumed) {
       ScriptLimits::CountStatement();
       float number;
-      const bool goesOn = condition && header->PeekNumber(condition->first, number)
+      const bool goesOn = condition && header->PeekNumberHere(condition->first, number)
                               ? number != 0.0f
                               : LoopGoesOn(condition ? header->Evaluate(condition->first) : Val());
       if (!goesOn) {
         forClauses_[0] = forClauses_[1] = forClauses_[2] = nullptr;
         return Flow::Next;
       }
-      run = body->RunHeld();
+      run = body->RunList();  // reached from a statement list, so inside a run
       if (body->IsSuspended()) {
         pendingScope_ = body;
         forClauses_[1] = condition;
@@ -266,7 +275,7 @@ VMScope::Flow VMScope::ExecFor(const ParserNode* node, Val& result) {
     resumed = false;
     if (run.IsNoneOrNull()) {
       body->ClearVariables();
-      for (const ParserNode* e = step; e; e = e->second) header->Evaluate(e->first);
+      for (const ParserNode* e = step; e; e = e->second) header->ExecForStep(e->first);
       continue;
     }
     if (IsContinue(run)) continue;
@@ -274,6 +283,28 @@ VMScope::Flow VMScope::ExecFor(const ParserNode* node, Val& result) {
     result = run;
     return Flow::End;
   }
+}
+
+void VMScope::ExecForStep(const ParserNode* e) {
+  if (kScriptFastPaths && e) {
+    // An assignment as a statement would run it, its value unused.
+    if (e->type == NodeType::Assignment) {
+      if (!AssignInPlace(e)) ExecAssignment(e);
+      return;
+    }
+    // i++ and the like on a plain number variable: the cell's number moves
+    // in place, as the operator does to whatever holds the cell.
+    const bool up = e->type == NodeType::PostIncrement || e->type == NodeType::PreIncrement;
+    if ((up || e->type == NodeType::PostDecrement || e->type == NodeType::PreDecrement) && e->first &&
+        e->first->type == NodeType::Ident) {
+      VMValue* cell = LookupNode(e->first);
+      if (cell && cell->type == ValueKind::Number && !cell->isProtected && !cell->Owner()) {
+        cell->number = cell->number + (up ? 1.0f : -1.0f);
+        return;
+      }
+    }
+  }
+  Evaluate(e);
 }
 
 VMScope::Flow VMScope::ExecForEach(const ParserNode* node, Val& result) {
