@@ -64,7 +64,7 @@ void Cell::Update(float dt, int step, const Cell* next, const Cell* afterNext, C
   // The walk below reads each biobit of the next cell: asked for a cell
   // earlier still, their lines are there by then, and the walk does not
   // wait on each in turn in a crowd whose brains the cache cannot hold.
-  if (afterNext) {
+  if (afterNext && !mine) {
     for (const Biobit* b : afterNext->biobits) b->PrefetchFrameState();
   }
   // Channels are objects of their own: asking for all of a cell's at once,
@@ -73,21 +73,21 @@ void Cell::Update(float dt, int step, const Cell* next, const Cell* afterNext, C
   // does nothing but this, as it has no effect it can see.
   const Cell& ahead = next ? *next : *this;
   if (mine && next && walk->end - walk->at >= 2 && walk->at[0].cell == next) {
-    // The next cell's channels are listed in the walk: only a mirrored
-    // tile's synapses are reached through the tile.
+    // The next cell's channels are listed in the walk, and so are its
+    // mirrored tiles' synapses: their channels are asked for through them.
     const ChannelWalkEntry* at = walk->at + 2;
     const ChannelWalkEntry* const end = at + std::min<uint64_t>(walk->at[1].count & UINT32_MAX, walk->end - at);
     while (at < end) {
-      const uint64_t count = std::min<uint64_t>(at->count, end - at - 1);
-      for (const ChannelWalkEntry* c = at + 1; c <= at + count; ++c) __builtin_prefetch(c->channel);
+      const uint64_t count = std::min<uint64_t>(at->count & UINT32_MAX, end - at - 1);
+      if (at->count & ChannelWalkEntry::kSynapses) {
+        for (const ChannelWalkEntry* c = at + 1; c <= at + count; ++c) {
+          __builtin_prefetch(c->synapse->preChannel.get());
+          __builtin_prefetch(c->synapse->postChannel.get());
+        }
+      } else {
+        for (const ChannelWalkEntry* c = at + 1; c <= at + count; ++c) __builtin_prefetch(c->channel);
+      }
       at += 1 + count;
-    }
-    for (const Biobit* b : ahead.biobits) {
-      if (b->IsMirrored() && b->HasSynapses()) b->PrefetchLists();
-    }
-    for (const Biobit* b : ahead.biobits) {
-      if (!b->IsMirrored() || !b->HasSynapses()) continue;
-      for (const auto& synapse : b->Synapses()) __builtin_prefetch(synapse.get());
     }
   } else {
     // Their lists lie on a line of their own: asked for first, so that the
@@ -122,15 +122,25 @@ void Cell::Update(float dt, int step, const Cell* next, const Cell* afterNext, C
   }
 }
 
-void Cell::AppendWalk(std::vector<ChannelWalkEntry>& walk) const {
+void Cell::AppendWalk(std::vector<ChannelWalkEntry>& walk, std::vector<ChannelWalkEntry>& transmit) const {
   const size_t header = walk.size();
   ChannelWalkEntry entry;
   entry.cell = this;
   walk.push_back(entry);
   entry.count = 0;
   walk.push_back(entry);
+  size_t synapses = 0;
   for (const Biobit* b : biobits) {
-    if (b->IsMirrored()) continue;
+    synapses += b->Synapses().size();
+    if (b->IsMirrored()) {
+      entry.count = ChannelWalkEntry::kSynapses | b->Synapses().size();
+      walk.push_back(entry);
+      for (const auto& synapse : b->Synapses()) {
+        entry.synapse = synapse.get();
+        walk.push_back(entry);
+      }
+      continue;
+    }
     entry.count = b->Channels().size();
     walk.push_back(entry);
     for (const auto& channel : b->Channels()) {
@@ -139,6 +149,17 @@ void Cell::AppendWalk(std::vector<ChannelWalkEntry>& walk) const {
     }
   }
   walk[header + 1].count = static_cast<uint64_t>(biobits.size()) << 32 | (walk.size() - header - 2);
+  if (synapses == 0) return;
+  entry.cell = this;
+  transmit.push_back(entry);
+  entry.count = synapses;
+  transmit.push_back(entry);
+  for (const Biobit* b : biobits) {
+    for (const auto& synapse : b->Synapses()) {
+      entry.synapse = synapse.get();
+      transmit.push_back(entry);
+    }
+  }
 }
 
 void Cell::SetupSolver() {
@@ -208,6 +229,16 @@ void Cell::TransmitSynapses() {
   for (Biobit* b : biobits) {
     if (!b->HasSynapses()) continue;  // the list lies beyond the biobit's first line
     for (const auto& synapse : b->Synapses()) synapse->Transmit();
+  }
+}
+
+void Cell::TransmitListed(const ChannelWalkEntry* at, const ChannelWalkEntry* end) {
+  while (at < end) {
+    const Cell& cell = *at[0].cell;
+    const ChannelWalkEntry* const first = at + 2;
+    at = first + at[1].count;
+    if (cell.ghost || cell.ablated) continue;
+    for (const ChannelWalkEntry* s = first; s < at; ++s) s->synapse->Transmit();
   }
 }
 
