@@ -659,7 +659,7 @@ void Biobit::SimulateEach(const std::vector<Biobit*>& biobits, int step) {
 
 void Biobit::SimulateEach(const std::vector<Biobit*>& biobits, int step, const ChannelWalkEntry* walk) {
   for (Biobit* b : biobits) {
-    const size_t count = walk->count & UINT32_MAX;
+    const size_t count = walk->count;
     if (b->IsMirrored()) {
       // Its synapses, whose channels it updates, are in the walk.
       Synapse* const* first = &walk[1].synapse;

@@ -15,12 +15,12 @@ class Synapse;
 // One entry of a brain's channel walk: the channels its substeps update,
 // in the order they update them, in one block instead of a list per
 // biobit. Per cell a header (the cell, then its biobit count in the high
-// half and its entry count in the low), then per biobit that does not
-// mirror its channel count and its channels, and per biobit that mirrors
-// its synapse count (marked kSynapses) and its synapses, whose channels it
-// updates.
+// half and the count of the entries after the header in the low, then the
+// length of the run that follows), a run of every channel its substep
+// updates (for the cell before it to ask for), then per biobit that does
+// not mirror its channel count and its channels, and per biobit that
+// mirrors its synapse count and its synapses, whose channels it updates.
 union ChannelWalkEntry {
-  static constexpr uint64_t kSynapses = uint64_t{1} << 32;
   const Cell* cell;
   uint64_t count;
   IonChannel* channel;
@@ -55,9 +55,11 @@ class alignas(64) Cell {
   void Update(float dt) { Update(dt, ChannelStepFor(dt)); }
   // The same with the channels' step already worked out (ChannelStepFor(dt)).
   // With the cells updated next and after it, their memory is asked for
-  // meanwhile: the biobits of the one after next, and through the biobits
-  // (by then loaded) the channels and synapses of the next.
-  // With a walk, the channels come from it (see ChannelWalk).
+  // meanwhile: the channels of the next, found in the walk, or without one
+  // the biobits of the one after next and through the biobits (by then
+  // loaded) the channels and synapses of the next.
+  // With a walk, the channels and a mirrored tile's synapses come from it
+  // (see ChannelWalk).
   void Update(float dt, int step, const Cell* next = nullptr, const Cell* afterNext = nullptr,
               ChannelWalk* walk = nullptr);
   // Appends this cell's part of a channel walk, and, when its biobits have
