@@ -446,6 +446,7 @@ bool Biobit::UpdateFrame(bool deeperKnown) {
 }
 
 void Biobit::TakeSynapse(std::unique_ptr<Synapse> synapse) {
+  NoteChannelListEdit();
   synapses_.push_back(std::move(synapse));
   hasSynapses_ = true;
 }
@@ -462,6 +463,7 @@ void Biobit::AddSynapse(Biobit* post, const std::string& typeName) {
   NoteBrainChange(*this);
   auto synapse = std::make_unique<Synapse>();
   synapse->Init(this, post, typeName);
+  NoteChannelListEdit();
   synapses_.push_back(std::move(synapse));
   hasSynapses_ = true;
 }
@@ -471,6 +473,7 @@ void Biobit::RemoveSynapse(Synapse* synapse) {
   NoteBrainChange(*this);
   if (synapse->pre && synapse->preChannel) synapse->pre->RemoveChannel(synapse->preChannel);
   if (synapse->post && synapse->postChannel) synapse->post->RemoveChannel(synapse->postChannel);
+  NoteChannelListEdit();
   synapses_.erase(std::remove_if(synapses_.begin(), synapses_.end(),
                                  [synapse](const std::unique_ptr<Synapse>& s) { return s.get() == synapse; }),
                   synapses_.end());
@@ -606,12 +609,13 @@ inline __attribute__((always_inline)) void UpdateChannelsAndSum(const Biobit& b,
 
 }  // namespace
 
-template <class It>
-inline __attribute__((always_inline)) void Biobit::SimulateOne(int step, It first, It last) {
+template <class It, class SynapseIt>
+inline __attribute__((always_inline)) void Biobit::SimulateOne(int step, It first, It last, SynapseIt synapse,
+                                                               SynapseIt synapsesEnd) {
   MathSolver* solver = cell_ && cell_->solver.HasNode(solverNode_) ? &cell_->solver : nullptr;
   if (IsMirrored()) {
-    if (hasSynapses_) {
-      for (const auto& s : Synapses()) IonChannel::UpdatePair(s->preChannel.get(), s->postChannel.get(), step);
+    for (; synapse != synapsesEnd; ++synapse) {
+      IonChannel::UpdatePair((*synapse)->preChannel.get(), (*synapse)->postChannel.get(), step);
     }
   } else {
     if (!solver) {
@@ -635,6 +639,18 @@ inline __attribute__((always_inline)) void Biobit::SimulateOne(int step, It firs
 
 void Biobit::Simulate(float dt) { SimulateStep(ChannelStepFor(dt)); }
 
+template <class It>
+inline __attribute__((always_inline)) void Biobit::SimulateOne(int step, It first, It last) {
+  // The synapse list lies beyond the first line: read only when it is not empty.
+  const std::unique_ptr<Synapse>* synapses = nullptr;
+  size_t count = 0;
+  if (IsMirrored() && hasSynapses_) {
+    synapses = synapses_.data();
+    count = synapses_.size();
+  }
+  SimulateOne(step, first, last, synapses, synapses + count);
+}
+
 void Biobit::SimulateStep(int step) { SimulateOne(step, channels_.data(), channels_.data() + channels_.size()); }
 
 void Biobit::SimulateEach(const std::vector<Biobit*>& biobits, int step) {
@@ -643,13 +659,16 @@ void Biobit::SimulateEach(const std::vector<Biobit*>& biobits, int step) {
 
 void Biobit::SimulateEach(const std::vector<Biobit*>& biobits, int step, const ChannelWalkEntry* walk) {
   for (Biobit* b : biobits) {
-    if (b->IsMirrored()) {
-      b->SimulateOne<IonChannel* const*>(step, nullptr, nullptr);
-      continue;
-    }
     const size_t count = walk->count;
-    IonChannel* const* first = &walk[1].channel;
-    b->SimulateOne(step, first, first + count);
+    if (b->IsMirrored()) {
+      // Its synapses, whose channels it updates, are in the walk.
+      Synapse* const* first = &walk[1].synapse;
+      b->SimulateOne<IonChannel* const*>(step, nullptr, nullptr, first, first + count);
+    } else {
+      IonChannel* const* first = &walk[1].channel;
+      b->SimulateOne(step, first, first + count, static_cast<Synapse* const*>(nullptr),
+                     static_cast<Synapse* const*>(nullptr));
+    }
     walk += 1 + count;
   }
 }

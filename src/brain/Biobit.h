@@ -25,9 +25,9 @@ class BiobitRelay;
 union ChannelWalkEntry;
 class CellScript;
 
-// Counts every change of a biobit's channel list, of a cell's biobit list
-// and of whether a biobit mirrors: a brain's channel walk (Brain::Simulate)
-// made at one count is current while the count stays.
+// Counts every change of a biobit's channel or synapse list, of a cell's
+// biobit list and of whether a biobit mirrors: a brain's channel walk
+// (Brain::Simulate) made at one count is current while the count stays.
 uint64_t ChannelListEdits();
 void NoteChannelListEdit();
 
@@ -299,8 +299,9 @@ class Biobit final {
   void SimulateStep(int step);
   // SimulateStep of each biobit in order, as the cell's substep runs them.
   static void SimulateEach(const std::vector<Biobit*>& biobits, int step);
-  // The same with the channels of every biobit that does not mirror read
-  // from the walk in order: its count, then its channels (ChannelWalkEntry).
+  // The same with the channels of every biobit that does not mirror, and
+  // the synapses of every one that does, read from the walk in order: its
+  // count, then its channels or synapses (ChannelWalkEntry).
   static void SimulateEach(const std::vector<Biobit*>& biobits, int step, const ChannelWalkEntry* walk);
 
   // Read-only views of the state its methods keep.
@@ -378,6 +379,10 @@ class Biobit final {
   // mirror.
   template <class It>
   void SimulateOne(int step, It first, It last);
+  // The same with the synapses, when it mirrors, from [synapse, synapsesEnd)
+  // (pointers of either kind).
+  template <class It, class SynapseIt>
+  void SimulateOne(int step, It first, It last, SynapseIt synapse, SynapseIt synapsesEnd);
   // Update; with deeperKnown, a spike reaches the deeper neighbours through
   // deeperLink_ and manyDeeper_ instead of the links (the brain's update
   // knows them current). True when it destroyed itself for want of a tile,

@@ -129,9 +129,10 @@ void Brain::Simulate(float dt) {
   const int channelStep = ChannelStepFor(substep);
   for (int step = 0; step < 3; ++step) {
     if (walkAt_ != ChannelListEdits()) {
-      // Made again only after an edit: its capacity stays.
+      // Made again only after an edit: their capacity stays.
       walk_.clear();
-      for (const auto& cell : cells_) cell->AppendWalk(walk_);
+      transmit_.clear();
+      for (const auto& cell : cells_) cell->AppendWalk(walk_, transmit_);
       walkAt_ = ChannelListEdits();
     }
     ChannelWalk walk{walk_.data(), walk_.data() + walk_.size()};
@@ -139,8 +140,14 @@ void Brain::Simulate(float dt) {
       cells_[i]->Update(substep, channelStep, i + 1 < cells_.size() ? cells_[i + 1].get() : nullptr,
                         i + 2 < cells_.size() ? cells_[i + 2].get() : nullptr, &walk);
     }
-    if (walk.stale) walkAt_ = UINT64_MAX;
-    for (const auto& cell : cells_) cell->TransmitSynapses();
+    // The list holds only while every cell took its own part of the walk,
+    // and nothing was edited meanwhile.
+    if (walk.stale || walk.at != walk.end || walkAt_ != ChannelListEdits()) {
+      walkAt_ = UINT64_MAX;
+      for (const auto& cell : cells_) cell->TransmitSynapses();
+    } else {
+      Cell::TransmitListed(transmit_.data(), transmit_.data() + transmit_.size());
+    }
   }
 }
 

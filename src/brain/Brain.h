@@ -122,6 +122,9 @@ class Brain {
   // The channels the substeps update, in their order (ChannelWalkEntry),
   // as of the ChannelListEdits count walkAt_.
   std::vector<ChannelWalkEntry> walk_;
+  // The synapses that transmit after each substep, made with the walk
+  // (Cell::AppendWalk).
+  std::vector<ChannelWalkEntry> transmit_;
   uint64_t walkAt_ = UINT64_MAX;
   std::vector<std::unique_ptr<Ganglion>> ganglia_;
   Ganglion* currentGanglion_ = nullptr;

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "DynamicsKit.h"
@@ -176,6 +178,46 @@ TEST_F(SynapseTest, PostChannelOfAMirroredPreRunsTwicePerSubstep) {
   post.SetSpeed(0.5f, true);
   for (const auto& c : brain.Cells()) c->Update(1.0f);
   EXPECT_FLOAT_EQ(post.OpenLevel(), 0.75f);
+}
+
+// The brain's substeps take the synapses from lists made after the last
+// edit: after each edit every synapse listed now must have run its
+// channels (a mirrored tile's through the synapse) and transmitted.
+TEST_F(SynapseTest, TheBrainsSubstepsRunAndTransmitTheSynapsesListedAfterEachEdit) {
+  Biobit* a1 = Grow(a, T(0, 1, -1), kAxon);
+  Biobit* a2 = Grow(a1, T(0, 2, -2), kAxon);
+  Biobit* c = Soma(T(-3, 3, 0));
+  for (Biobit* x : {a1, a2, c}) x->ResetChannels(nullptr);
+  struct Case {
+    const char* name;
+    std::function<void()> edit;
+  };
+  const Case cases[] = {
+      {"a mirrored tile's synapse", [&] { Link(a2, b); }},
+      {"a soma's synapse", [&] { Link(a, c); }},
+      {"a second one on the mirrored tile", [&] { Link(a2, c); }},
+      {"the first one removed", [&] { a2->RemoveSynapse(a2->Synapses().front().get()); }},
+      {"axon tiles simulated", [&] { a->GetCell()->simulateAxons = true; }},
+      {"axon tiles mirrored again", [&] { a->GetCell()->simulateAxons = false; }},
+  };
+  SetupAll();
+  brain.Simulate(1.0f / 60.0f);
+  for (const Case& edit : cases) {
+    SCOPED_TRACE(edit.name);
+    edit.edit();
+    SetupAll();
+    for (Biobit* x : {a, a2}) x->SetSynapseStrength(0.5f);
+    brain.Simulate(1.0f / 60.0f);
+    for (const auto& x : brain.Biobits()) {
+      for (const auto& synapse : x->Synapses()) {
+        EXPECT_EQ(synapse->preChannel->Released(), 1) << "its pre channel ran";
+        EXPECT_EQ(synapse->postChannel->Received(), 1) << "it transmitted";
+        EXPECT_EQ(synapse->preChannel->Scale(), 0.5f) << "it transmitted";
+      }
+    }
+  }
+  EXPECT_EQ(a2->IsMirrored(), true);
+  EXPECT_EQ(a2->Synapses().size(), 1u);
 }
 
 TEST_F(SynapseTest, RecordRoundsStrengthAndKeepsOneChannelPerSide) {

@@ -44,12 +44,13 @@ namespace {
 // The cell's part of the walk, taken from its front; none when the part
 // there is not the cell's as it is now.
 const ChannelWalkEntry* TakeWalk(ChannelWalk& walk, const Cell& cell) {
-  if (walk.end - walk.at >= 2 && walk.at[0].cell == &cell && walk.at[1].count >> 32 == cell.biobits.size()) {
-    const ChannelWalkEntry* mine = walk.at + 2;
+  if (walk.end - walk.at >= 3 && walk.at[0].cell == &cell && walk.at[1].count >> 32 == cell.biobits.size()) {
+    const ChannelWalkEntry* const body = walk.at + 3;
     const uint64_t entries = walk.at[1].count & UINT32_MAX;
-    if (static_cast<uint64_t>(walk.end - mine) >= entries) {
-      walk.at = mine + entries;
-      return mine;
+    const uint64_t ahead = walk.at[2].count;
+    if (ahead <= entries && static_cast<uint64_t>(walk.end - body) >= entries) {
+      walk.at = body + entries;
+      return body + ahead;
     }
   }
   walk.stale = true;
@@ -61,10 +62,11 @@ const ChannelWalkEntry* TakeWalk(ChannelWalk& walk, const Cell& cell) {
 
 void Cell::Update(float dt, int step, const Cell* next, const Cell* afterNext, ChannelWalk* walk) {
   const ChannelWalkEntry* mine = walk ? TakeWalk(*walk, *this) : nullptr;
-  // The walk below reads each biobit of the next cell: asked for a cell
-  // earlier still, their lines are there by then, and the walk does not
-  // wait on each in turn in a crowd whose brains the cache cannot hold.
-  if (afterNext) {
+  // Without the walk, the pass below reads each biobit of the next cell:
+  // asked for a cell earlier still, their lines are there by then, and the
+  // pass does not wait on each in turn in a crowd whose brains the cache
+  // cannot hold. With it, the pass reads only the walk.
+  if (afterNext && !mine) {
     for (const Biobit* b : afterNext->biobits) b->PrefetchFrameState();
   }
   // Channels are objects of their own: asking for all of a cell's at once,
@@ -72,23 +74,12 @@ void Cell::Update(float dt, int step, const Cell* next, const Cell* afterNext, C
   // in turn. Written out here: the compiler drops calls of a function that
   // does nothing but this, as it has no effect it can see.
   const Cell& ahead = next ? *next : *this;
-  if (mine && next && walk->end - walk->at >= 2 && walk->at[0].cell == next) {
-    // The next cell's channels are listed in the walk: only a mirrored
-    // tile's synapses are reached through the tile.
-    const ChannelWalkEntry* at = walk->at + 2;
-    const ChannelWalkEntry* const end = at + std::min<uint64_t>(walk->at[1].count & UINT32_MAX, walk->end - at);
-    while (at < end) {
-      const uint64_t count = std::min<uint64_t>(at->count, end - at - 1);
-      for (const ChannelWalkEntry* c = at + 1; c <= at + count; ++c) __builtin_prefetch(c->channel);
-      at += 1 + count;
-    }
-    for (const Biobit* b : ahead.biobits) {
-      if (b->IsMirrored() && b->HasSynapses()) b->PrefetchLists();
-    }
-    for (const Biobit* b : ahead.biobits) {
-      if (!b->IsMirrored() || !b->HasSynapses()) continue;
-      for (const auto& synapse : b->Synapses()) __builtin_prefetch(synapse.get());
-    }
+  if (mine && next && walk->end - walk->at >= 3 && walk->at[0].cell == next) {
+    // The walk lists the next cell's channels, a mirrored tile's synapses'
+    // among them, in one run ahead of its part.
+    const ChannelWalkEntry* const at = walk->at + 3;
+    const uint64_t count = std::min<uint64_t>(walk->at[2].count, walk->end - at);
+    for (uint64_t c = 0; c < count; ++c) __builtin_prefetch(at[c].channel);
   } else {
     // Their lists lie on a line of their own: asked for first, so that the
     // walk below does not wait on each in turn either.
@@ -122,15 +113,45 @@ void Cell::Update(float dt, int step, const Cell* next, const Cell* afterNext, C
   }
 }
 
-void Cell::AppendWalk(std::vector<ChannelWalkEntry>& walk) const {
+void Cell::AppendWalk(std::vector<ChannelWalkEntry>& walk, std::vector<ChannelWalkEntry>& transmit) const {
   const size_t header = walk.size();
   ChannelWalkEntry entry;
   entry.cell = this;
   walk.push_back(entry);
   entry.count = 0;
   walk.push_back(entry);
+  walk.push_back(entry);
+  // The run the cell before asks for: every channel its substep updates.
+  // A synapse's may change without an edit; a stale one is only asked for.
   for (const Biobit* b : biobits) {
-    if (b->IsMirrored()) continue;
+    if (b->IsMirrored()) {
+      for (const auto& synapse : b->Synapses()) {
+        for (IonChannel* channel : {synapse->preChannel.get(), synapse->postChannel.get()}) {
+          if (!channel) continue;
+          entry.channel = channel;
+          walk.push_back(entry);
+        }
+      }
+    } else {
+      for (const auto& channel : b->Channels()) {
+        entry.channel = channel.get();
+        walk.push_back(entry);
+      }
+    }
+  }
+  walk[header + 2].count = walk.size() - header - 3;
+  size_t synapses = 0;
+  for (const Biobit* b : biobits) {
+    synapses += b->Synapses().size();
+    if (b->IsMirrored()) {
+      entry.count = b->Synapses().size();
+      walk.push_back(entry);
+      for (const auto& synapse : b->Synapses()) {
+        entry.synapse = synapse.get();
+        walk.push_back(entry);
+      }
+      continue;
+    }
     entry.count = b->Channels().size();
     walk.push_back(entry);
     for (const auto& channel : b->Channels()) {
@@ -138,7 +159,18 @@ void Cell::AppendWalk(std::vector<ChannelWalkEntry>& walk) const {
       walk.push_back(entry);
     }
   }
-  walk[header + 1].count = static_cast<uint64_t>(biobits.size()) << 32 | (walk.size() - header - 2);
+  walk[header + 1].count = static_cast<uint64_t>(biobits.size()) << 32 | (walk.size() - header - 3);
+  if (synapses == 0) return;
+  entry.cell = this;
+  transmit.push_back(entry);
+  entry.count = synapses;
+  transmit.push_back(entry);
+  for (const Biobit* b : biobits) {
+    for (const auto& synapse : b->Synapses()) {
+      entry.synapse = synapse.get();
+      transmit.push_back(entry);
+    }
+  }
 }
 
 void Cell::SetupSolver() {
@@ -208,6 +240,16 @@ void Cell::TransmitSynapses() {
   for (Biobit* b : biobits) {
     if (!b->HasSynapses()) continue;  // the list lies beyond the biobit's first line
     for (const auto& synapse : b->Synapses()) synapse->Transmit();
+  }
+}
+
+void Cell::TransmitListed(const ChannelWalkEntry* at, const ChannelWalkEntry* end) {
+  while (at < end) {
+    const Cell& cell = *at[0].cell;
+    const ChannelWalkEntry* const first = at + 2;
+    at = first + at[1].count;
+    if (cell.ghost || cell.ablated) continue;
+    for (const ChannelWalkEntry* s = first; s < at; ++s) s->synapse->Transmit();
   }
 }
 

@@ -10,15 +10,21 @@ class Biobit;
 class Brain;
 class IonChannel;
 
+class Synapse;
+
 // One entry of a brain's channel walk: the channels its substeps update,
 // in the order they update them, in one block instead of a list per
 // biobit. Per cell a header (the cell, then its biobit count in the high
-// half and its entry count in the low), then per biobit that does not
-// mirror its channel count and its channels.
+// half and the count of the entries after the header in the low, then the
+// length of the run that follows), a run of every channel its substep
+// updates (for the cell before it to ask for), then per biobit that does
+// not mirror its channel count and its channels, and per biobit that
+// mirrors its synapse count and its synapses, whose channels it updates.
 union ChannelWalkEntry {
   const Cell* cell;
   uint64_t count;
   IonChannel* channel;
+  Synapse* synapse;
 };
 
 // A brain's channel walk as its cells read it in turn: each cell takes its
@@ -49,13 +55,17 @@ class alignas(64) Cell {
   void Update(float dt) { Update(dt, ChannelStepFor(dt)); }
   // The same with the channels' step already worked out (ChannelStepFor(dt)).
   // With the cells updated next and after it, their memory is asked for
-  // meanwhile: the biobits of the one after next, and through the biobits
-  // (by then loaded) the channels and synapses of the next.
-  // With a walk, the channels come from it (see ChannelWalk).
+  // meanwhile: the channels of the next, found in the walk, or without one
+  // the biobits of the one after next and through the biobits (by then
+  // loaded) the channels and synapses of the next.
+  // With a walk, the channels and a mirrored tile's synapses come from it
+  // (see ChannelWalk).
   void Update(float dt, int step, const Cell* next = nullptr, const Cell* afterNext = nullptr,
               ChannelWalk* walk = nullptr);
-  // Appends this cell's part of a channel walk.
-  void AppendWalk(std::vector<ChannelWalkEntry>& walk) const;
+  // Appends this cell's part of a channel walk, and, when its biobits have
+  // synapses, its part of the transmission list: the cell, the synapse
+  // count, then the synapses in the order TransmitSynapses takes them.
+  void AppendWalk(std::vector<ChannelWalkEntry>& walk, std::vector<ChannelWalkEntry>& transmit) const;
   // Numbers the solver nodes and rebuilds the solver, restarting every node
   // from its starting voltage; a cell without a soma stays marked.
   void SetupSolver();
@@ -64,6 +74,9 @@ class alignas(64) Cell {
   void UpdateConductances(const Biobit& biobit);
   // Every synapse of every biobit transmits, unless ghost or ablated.
   void TransmitSynapses();
+  // TransmitSynapses of each cell of a transmission list made with the
+  // walk (AppendWalk), while both are current.
+  static void TransmitListed(const ChannelWalkEntry* at, const ChannelWalkEntry* end);
   // The first biobit of the list that is a soma, or none.
   Biobit* GetSoma() const;
   // The short name of the soma's id, in single quotes when quoted; empty

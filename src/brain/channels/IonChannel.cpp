@@ -338,14 +338,6 @@ void IonChannel::CompileQuietBands() {
   }
 }
 
-void IonChannel::LoadBand(unsigned state) {
-  bandState_ = static_cast<uint8_t>(state);
-  bandLow_ = quietLow_[state];
-  bandHigh_ = quietHigh_[state];
-  bandNeeds_ =
-      static_cast<uint8_t>(((quietReceived_ >> (4 * state)) & 15u) | ((quietTimer_ >> (4 * state)) & 15u) << 4);
-}
-
 void IonChannel::UpdateRules(int step) { UpdateRulesInline(step); }
 
 ordered_json SaveChannelScripts(Brain& brain) {

@@ -211,8 +211,15 @@ class alignas(64) IonChannel {
   void SetState(unsigned state) {
     bits_ = static_cast<uint16_t>((bits_ & ~(kLocked | kOpen)) | (state & 3u) * kLocked);
   }
-  // Takes the quiet band of that state into the first line.
-  void LoadBand(unsigned state);
+  // Takes the quiet band of that state into the first line. Inline: most
+  // spiking channels change state every few substeps.
+  void LoadBand(unsigned state) {
+    bandState_ = static_cast<uint8_t>(state);
+    bandLow_ = quietLow_[state];
+    bandHigh_ = quietHigh_[state];
+    bandNeeds_ =
+        static_cast<uint8_t>(((quietReceived_ >> (4 * state)) & 15u) | ((quietTimer_ >> (4 * state)) & 15u) << 4);
+  }
   static constexpr uint8_t kNoBand = 0xff;
 
   // The first cache line holds all that the substep reads of a channel
