@@ -326,7 +326,7 @@ void MapEditWindow::TakeFileResult() {
   if (!save && !load) return;
   const std::string name = save ? result["save"] : result["load"];
   if (!IsLevelFolderName(name)) {
-    Log("ERROR: '" + name + "' is no level folder name (a-z, 0-9, '-' and '_', at most " +
+    Log("ERROR: '" + name + "' is no level folder name (letters, digits, '-' and '_', at most " +
         std::to_string(kMaxFolderName) + ")");
     return;
   }
@@ -369,8 +369,9 @@ ZelGuiGraphic* MapEditWindow::Button(const std::string& key) const {
 
 bool MapEditWindow::IsLevelFolderName(const std::string& name) {
   if (name.empty() || name.size() > static_cast<size_t>(kMaxFolderName)) return false;
-  return std::all_of(name.begin(), name.end(),
-                     [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_'; });
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+  });
 }
 
 void MapEditWindow::UpdateFileMenu() {

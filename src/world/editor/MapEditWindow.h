@@ -42,7 +42,9 @@ class MapEditWindow final : public GameMode {
  public:
   static constexpr int kLastLoadingStep = 39;
   static constexpr int kMaxFolderName = 32;
-  // Level folder names: a-z, 0-9, "-" and "_", 1 to kMaxFolderName long.
+  // Level folder names: letters a-z or A-Z, 0-9, "-" and "_", 1 to
+  // kMaxFolderName long. The name box types lower case; a folder the player
+  // made by hand may have capitals.
   static bool IsLevelFolderName(const std::string& name);
 
   // It and its tools read the game's shared objects it is handed each time

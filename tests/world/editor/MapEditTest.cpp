@@ -240,8 +240,17 @@ TEST_F(MapEditFilesTest, TheFileWindowSavesAndLoadsLevelFoldersAndRefusesTheRest
   }
   EXPECT_EQ(Logged("ERROR: '../reef' is no level folder name"), 1);
   EXPECT_EQ(Logged("ERROR: no room to load in 'levels/"), 2);
-  SaveOrLoad({{"save", "Up"}});
-  EXPECT_FALSE(std::filesystem::exists(roots.User() + "levels/Up"));
+  SaveOrLoad({{"save", "up there"}});
+  EXPECT_FALSE(std::filesystem::exists(roots.User() + "levels/up there"));
+  // A folder the player named by hand with capitals is theirs all the same.
+  std::filesystem::create_directories(roots.User() + "levels/Deep");
+  SaveOrLoad({{"save", "Deep"}});
+  EXPECT_TRUE(UserFile("levels/Deep/map.json") == edited);
+  EXPECT_EQ(editor->LevelFolder(), "Deep");
+  SaveOrLoad({{"load", "reef"}});
+  SaveOrLoad({{"load", "Deep"}});
+  EXPECT_TRUE(editor->Description()->ToJsonText() == edited);
+  EXPECT_EQ(editor->LevelFolder(), "Deep");
 
   // Loading the saved folder brings its room back, text for text; the
   // rebuild is an edit, so Test waits for the next save.
@@ -301,13 +310,14 @@ TEST_F(MapEditFilesTest, AFailedSaveLeavesTheRoomUnsavedAndNoTemporaryFile) {
   EXPECT_EQ(left, (std::set<std::string>{"level.mc", "map.json"}));
 }
 
-TEST(MapEditFolderNames, OnlyLowerLettersDigitsDashAndUnderscoreUpTo32) {
+TEST(MapEditFolderNames, OnlyLettersDigitsDashAndUnderscoreUpTo32) {
   const std::vector<std::pair<std::string, bool>> names = {{"reef", true},
                                                            {"my-level_2", true},
                                                            {std::string(32, 'a'), true},
                                                            {std::string(33, 'a'), false},
                                                            {"", false},
-                                                           {"Reef", false},
+                                                           {"Reef", true},
+                                                           {"DEEP_2", true},
                                                            {"../x", false},
                                                            {"a.b", false},
                                                            {"a/b", false},
