@@ -24,6 +24,7 @@
 #include "render/particles/ZelParticleManager.h"
 #include "world/DishCamera.h"
 #include "world/FileWindow.h"
+#include "world/levels/LevelScriptInterface.h"
 #include "world/editor/MapTool.h"
 #include "world/rooms/Room.h"
 #include "world/rooms/RoomGenerator.h"
@@ -536,11 +537,11 @@ std::string MapEditWindow::LoadLevelText(const std::string& path) const {
   const size_t slash = path.find('/');
   if (slash == std::string::npos) {
     std::optional<std::string> full = SafeJoinOrLog(Files::UserRoot() + "levels", path);
-    return full ? Files::LoadText(*full).value_or("") : "";
+    return full ? LoadOwnLevelFile(*full) : "";
   }
   std::optional<std::string> folder = SafeJoinOrLog(Files::UserRoot() + "levels", path.substr(0, slash));
   std::optional<std::string> full = folder ? SafeJoinOrLog(*folder, path.substr(slash + 1)) : std::nullopt;
-  return full ? Files::LoadText(*full).value_or("") : "";
+  return full ? LoadOwnLevelFile(*full) : "";
 }
 
 bool MapEditWindow::SaveLevel(const std::string& text, const std::string& path) {

@@ -85,9 +85,18 @@ std::string LevelScriptPath(const std::string& name) {
   return user + relative;
 }
 
+std::string LoadOwnLevelFile(const std::string& path) {
+  const Files::CappedText read = Files::LoadTextWithin(path, kMaxLevelFileBytes);
+  if (read.tooLarge) {
+    Log("ERROR: refused '" + path + "': larger than the " + std::to_string(kMaxLevelFileBytes) +
+        " bytes a level file may have");
+  }
+  return read.text.value_or("");
+}
+
 std::string LoadLevelText(const std::string& path) {
   const std::string& user = Files::UserRoot();
-  if (!user.empty() && path.compare(0, user.size(), user) == 0) return Files::LoadText(path).value_or("");
+  if (!user.empty() && path.compare(0, user.size(), user) == 0) return LoadOwnLevelFile(path);
   return LoadTextAsset(path);
 }
 

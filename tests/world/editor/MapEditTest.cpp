@@ -21,6 +21,7 @@
 #include "world/editor/MapToolMarkers.h"
 #include "world/rooms/RoomBuilder.h"
 #include "world/rooms/RoomPlacements.h"
+#include "world/levels/LevelScriptInterface.h"
 #include "world/levels/ScriptedFileWindow.h"
 #include "world/WorldModeMaker.h"
 #include "world/DishCamera.h"
@@ -232,14 +233,17 @@ TEST_F(MapEditFilesTest, TheFileWindowSavesAndLoadsLevelFoldersAndRefusesTheRest
   const std::string edited = editor->Description()->ToJsonText();
   roots.WriteUser("levels/broken/map.json", "{ not a room");
   std::filesystem::create_directories(roots.User() + "levels/empty");
-  for (const char* name : {"../reef", "empty", "broken"}) {
+  // Past the cap the file is not even read: parsing it would take the memory.
+  roots.WriteUser("levels/huge/map.json", "[" + std::string(kMaxLevelFileBytes, ' ') + "]");
+  for (const char* name : {"../reef", "empty", "broken", "huge"}) {
     SaveOrLoad({{"load", name}});
     EXPECT_TRUE(editor->Description()->ToJsonText() == edited) << name;
     EXPECT_FALSE(editor->Saved()) << name;
     EXPECT_EQ(editor->LevelFolder(), "reef") << name;
   }
   EXPECT_EQ(Logged("ERROR: '../reef' is no level folder name"), 1);
-  EXPECT_EQ(Logged("ERROR: no room to load in 'levels/"), 2);
+  EXPECT_EQ(Logged("ERROR: no room to load in 'levels/"), 3);
+  EXPECT_EQ(Logged("levels/huge/map.json': larger than the 8388608 bytes a level file may have"), 1);
   SaveOrLoad({{"save", "up there"}});
   EXPECT_FALSE(std::filesystem::exists(roots.User() + "levels/up there"));
   // A folder the player named by hand with capitals is theirs all the same.
