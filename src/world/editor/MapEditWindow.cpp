@@ -8,7 +8,9 @@
 #include "app/Key.h"
 #include "app/Log.h"
 #include "app/files/SafeName.h"
+#include "app/FontNames.h"
 #include "app/TextUtils.h"
+#include "gui/widgets/ZelGuiLabel.h"
 #include "app/UndoStack.h"
 #include "body/dish/DishEngine.h"
 #include "gui/GuiInput.h"
@@ -255,6 +257,13 @@ void MapEditWindow::UpdateLoading() {
     case 36: BuildSizeBar(); break;
     case 37: Regenerate(); break;
     case kLastLoadingStep:
+      message_ = Own(std::make_unique<ZelGuiLabel>());
+      message_->Init(" ", FontName::kBold, 10, 0, &gui_);
+      message_->AnchorYToScreen();
+      message_->SetAnchorFactorY(0.85f);
+      message_->colour = ZelColor(1, 1, 1, 1);
+      message_->HideNow();
+      messageTimer_ = NewTimer(kMessageMs, false);
       // The first room is a step too, or its first edit could not be undone.
       RecordStep();
       dirty_ = false;
@@ -281,6 +290,7 @@ void MapEditWindow::SetEnabled(const std::string& key, bool enabled, float disab
 void MapEditWindow::Update() {
   if (!loaded) return;
   SettleEdits();
+  if (message_ && messageTimer_.Update()) message_->SetShown(false);
   if (fileWindowOpen_ && fileWindow_ && !fileWindow_->open) TakeFileResult();
   // The tool and wall keys also type their letters: with no text box taking
   // them, they must not wait for the next name box to open.
@@ -329,12 +339,13 @@ void MapEditWindow::TakeFileResult() {
   if (!IsLevelFolderName(name)) {
     Log("ERROR: '" + name + "' is no level folder name (letters, digits, '-' and '_', at most " +
         std::to_string(kMaxFolderName) + ")");
+    ShowMessage("'" + name.substr(0, 40) + "' is no level folder name.");
     return;
   }
   const std::string path = name + "/map.json";
   if (save) {
     Log("MAP EDIT COMMAND: save this: '" + path + "'");
-    SaveRoomAs(name);
+    if (!SaveRoomAs(name)) ShowMessage("Failed to save " + name + ".");
     return;
   }
   Log("MAP EDIT COMMAND: load this: '" + path + "'");
@@ -342,6 +353,7 @@ void MapEditWindow::TakeFileResult() {
   std::unique_ptr<RoomGenerator> loadedRoom = text.empty() ? nullptr : RoomGenerator::FromJsonText(text);
   if (!loadedRoom) {
     Log("ERROR: no room to load in 'levels/" + path + "'; the map stays as it was");
+    ShowMessage("Failed to load " + name + ": no room in its map.json.");
     return;
   }
   UseRoom(std::move(loadedRoom));
@@ -349,6 +361,14 @@ void MapEditWindow::TakeFileResult() {
   if (room_ && room_->Bounds()) FrameRoom(room_->Bounds()->size);
   saved_ = true;
   levelFolder_ = name;
+}
+
+void MapEditWindow::ShowMessage(const std::string& text) {
+  if (!message_) return;
+  Log("Show: " + text);
+  message_->SetText(text);
+  message_->SetShown(true);
+  messageTimer_.Reset();
 }
 
 void MapEditWindow::SettleEdits() {

@@ -235,8 +235,13 @@ TEST_F(MapEditFilesTest, TheFileWindowSavesAndLoadsLevelFoldersAndRefusesTheRest
   std::filesystem::create_directories(roots.User() + "levels/empty");
   // Past the cap the file is not even read: parsing it would take the memory.
   roots.WriteUser("levels/huge/map.json", "[" + std::string(kMaxLevelFileBytes, ' ') + "]");
-  for (const char* name : {"../reef", "empty", "broken", "huge"}) {
+  for (const std::string name : {"../reef", "empty", "broken", "huge"}) {
     SaveOrLoad({{"load", name}});
+    // Said on screen too: the window closes on it.
+    ASSERT_NE(editor->Message(), nullptr);
+    EXPECT_TRUE(editor->Message()->IsShown()) << name;
+    EXPECT_EQ(editor->Message()->text, name == "../reef" ? "'../reef' is no level folder name."
+                                                         : "Failed to load " + name + ": no room in its map.json.");
     EXPECT_TRUE(editor->Description()->ToJsonText() == edited) << name;
     EXPECT_FALSE(editor->Saved()) << name;
     EXPECT_EQ(editor->LevelFolder(), "reef") << name;
