@@ -226,7 +226,7 @@ bool Parser2::ExpectIdentifier(const std::string& message) {
 }
 
 void Parser2::SyntaxError(int32_t line, const std::string& message) {
-  ++errorCount_;
+  if (errorCount_++ == 0) firstErrorLine_ = line + 1;
   ScriptPrint("DazuV D.Edition Syntax Error @ line " + std::to_string(line + 1) + ": " + message);
 }
 
@@ -862,11 +862,12 @@ ParserNode* Parser2::ParseThis() {
   return NewNode(NodeType::This);
 }
 
-Ref<ScriptProgram> ParseScriptText(std::u16string source, int32_t* errors) {
+Ref<ScriptProgram> ParseScriptText(std::u16string source, int32_t* errors, SyntaxErrors* report) {
   Ref<ScriptProgram> program = MakeRef<ScriptProgram>();
   Parser2 parser(*program);
   parser.Tokenize(std::move(source));
   parser.Parse();
   if (errors) *errors = parser.ErrorCount();
+  if (report) *report = {parser.ErrorCount(), parser.FirstErrorLine()};
   return program;
 }

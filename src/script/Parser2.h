@@ -78,6 +78,8 @@ class Parser2 {
   ParserNode* ParseThis();
 
   int32_t ErrorCount() const { return errorCount_; }
+  // The line of the first syntax error as printed (from 1); 0 when none.
+  int32_t FirstErrorLine() const { return firstErrorLine_; }
   const Token& Current() const { return current_; }
   // The number of tokens scanned.
   size_t TokenCount() const { return tokens_.size(); }
@@ -98,10 +100,17 @@ class Parser2 {
   size_t next_ = 0;
   Token current_;
   int32_t errorCount_ = 0;
+  int32_t firstErrorLine_ = 0;
   bool quiet_ = false;
   int32_t depth_ = 0;
 };
 
+// What a parse reported, for a caller that names the file it read.
+struct SyntaxErrors {
+  int32_t count = 0;
+  int32_t firstLine = 0;  // as printed: counted from 1
+};
+
 // Scans and parses a whole text into a new program whose root is set and
 // linked. Syntax errors are printed and counted into *errors (if given).
-Ref<ScriptProgram> ParseScriptText(std::u16string source, int32_t* errors = nullptr);
+Ref<ScriptProgram> ParseScriptText(std::u16string source, int32_t* errors = nullptr, SyntaxErrors* report = nullptr);

@@ -263,6 +263,11 @@ std::string CreatureServer::NoReplyReason(const HttpRequest& request) {
   return "no reply from the creature server";
 }
 
+std::string CreatureServer::NoReplySaid(const HttpRequest& request) {
+  if (Sent(request) && request.Failure() == HttpFailure::ReplyTooLarge) return "The reply is too large.";
+  return Capitalize(NoReplyReason(request), false) + ".";
+}
+
 std::string CreatureServer::NoReplyDetail(const HttpRequest& request, const std::string& pool) const {
   const std::string reason = NoReplyReason(request);
   if (!Sent(request) || request.Failure() != HttpFailure::NoReply || request.Error().empty()) return reason;

@@ -81,6 +81,8 @@ class CreatureServer final : public IHttpRequestListener {
   // log: the game's own refusal, a reply over the cap, or no reply at all.
   // The HTTP client's own text may name the host and is never given.
   static std::string NoReplyReason(const HttpRequest& request);
+  // The same as a short sentence for the HUD.
+  static std::string NoReplySaid(const HttpRequest& request);
   // The same with the HTTP client's own words after it (a refused
   // connection, a certificate or host name that does not match, a
   // time-out), the endpoint, the key and a private pool taken out of them.

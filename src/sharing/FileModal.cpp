@@ -347,6 +347,10 @@ std::vector<std::string> FileModal::ListedNames(const std::vector<std::string>& 
     if (!usable && !ownFolder.empty()) {
       Log("ERROR: refused unsafe file name '" + PrintableText(entry, 80) + "' under '" + ownFolder + "'");
     }
+    if (usable && !FollowsNameRules(name) && !ownFolder.empty()) {
+      Log("ERROR: left out '" + PrintableText(entry, 80) + "' under '" + ownFolder + "': at most " +
+          std::to_string(nameMaxLength_) + " letters, digits or '" + namePunctuation_ + "' here");
+    }
     if (!usable || !FollowsNameRules(name)) continue;
     if (!ownFolder.empty() && !StaysUnderOrLog(ownFolder, ownFolder + entry)) {
       if (leadingOut != nullptr) leadingOut->push_back(std::move(name));
@@ -360,8 +364,11 @@ std::vector<std::string> FileModal::ListedNames(const std::vector<std::string>& 
 bool FileModal::FollowsNameRules(const std::string& name) const {
   if (nameMaxLength_ <= 0) return true;
   if (name.empty() || name.size() > static_cast<size_t>(nameMaxLength_)) return false;
+  // Capitals too: the box types lower case, but a folder made by hand is
+  // the player's all the same and its owner takes it.
   return std::all_of(name.begin(), name.end(), [&](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || namePunctuation_.find(c) != std::string::npos;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           namePunctuation_.find(c) != std::string::npos;
   });
 }
 

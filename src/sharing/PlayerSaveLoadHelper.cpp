@@ -100,13 +100,14 @@ void PlayerSaveLoadHelper::Load(const std::string& name, bool remote) {
   Log("requesting a load of " + name + "     (from server? : " + (remote ? "1" : "0") + ")");
   loadName = name;
   if (remote) {
-    if (TheCreatureServer() == nullptr) return FailedLoad(name, "the creature server is not available");
+    if (TheCreatureServer() == nullptr)
+      return FailedLoad(name, "the creature server is not available", "There is no creature server.");
     pendingPools[name] = Pool();
     pendingServerLoads[name] = TheCreatureServer()->FetchCreature(false, name + ".json", pendingPools[name]);
     return;
   }
   const CreatureFileText file = ReadCreatureFileWithin(name);
-  if (file.tooLarge) return FailedLoad(name, "the file is too large");
+  if (file.tooLarge) return FailedLoad(name, "the file is too large", "The file is too large.");
   ParseCreatureJson(file.text);
 }
 
@@ -129,20 +130,20 @@ void PlayerSaveLoadHelper::SetPendingCreature(std::optional<nlohmann::ordered_js
   pendingLoaded = false;
 }
 
-void PlayerSaveLoadHelper::FailedLoad(const std::string& name, const std::string& reason) {
+void PlayerSaveLoadHelper::FailedLoad(const std::string& name, const std::string& reason, const std::string& said) {
   // A parser's reason quotes the bytes it stopped at: a stranger's text.
   Log("ERROR: creature '" + PrintableText(name, 80) + "' was not loaded: " + PrintableText(reason, 400));
-  ShowText("Failed to load " + name + ".");
+  ShowText("Failed to load " + name + ". " + said);
 }
 
 void PlayerSaveLoadHelper::ParseCreatureJson(const std::string& text) {
   // A player who asked for a creature hears when there is none to read.
-  if (text.empty()) return FailedLoad(loadName, "there is no text to read");
-  if (text[0] != '[') return FailedLoad(loadName, "not a creature document");
+  if (text.empty()) return FailedLoad(loadName, "there is no text to read", "It is empty.");
+  if (text[0] != '[') return FailedLoad(loadName, "not a creature document", "It is not a creature.");
   // The checked reader first: bounded depth, valid UTF-8, never a throw.
   const Json::ParseResult parsed = Json::Parse(text);
-  if (!parsed.Ok()) return FailedLoad(loadName, "not JSON: " + parsed.error);
-  if (!parsed.value.is_array()) return FailedLoad(loadName, "not a creature document");
+  if (!parsed.Ok()) return FailedLoad(loadName, "not JSON: " + parsed.error, "It is not valid JSON.");
+  if (!parsed.value.is_array()) return FailedLoad(loadName, "not a creature document", "It is not a creature.");
   pendingCreature = nlohmann::ordered_json::parse(text, nullptr, false);
   pendingLoaded = true;
 }
@@ -184,19 +185,21 @@ void PlayerSaveLoadHelper::Update() {
       // Nothing usable came back: refused before sending, no server
       // reached (in the HTTP client's words, secrets hidden), or a reply
       // over the cap; each said as what it was.
-      FailedLoad(name, TheCreatureServer()->NoReplyDetail(*request, pendingPools[name]));
+      FailedLoad(name, TheCreatureServer()->NoReplyDetail(*request, pendingPools[name]),
+                 CreatureServer::NoReplySaid(*request));
       continue;
     }
     if (request->Status() != 200) {
-      FailedLoad(name, "the server answered with status " + std::to_string(request->Status()));
+      const std::string status = std::to_string(request->Status());
+      FailedLoad(name, "the server answered with status " + status, "The server answered " + status + ".");
       continue;
     }
     const std::string& body = request->Body();
     // A page of some other server (a portal, a proxy) is a bad reply too.
     if (body.empty() || body[0] != '[') {
-      FailedLoad(name, "the reply is not a creature document");
+      FailedLoad(name, "the reply is not a creature document", "The reply is not a creature.");
     } else if (!CreatureTextFits(body.size(), "the server's creature '" + name + "'")) {
-      FailedLoad(name, "the reply is too large");
+      FailedLoad(name, "the reply is too large", "The reply is too large.");
     } else {
       ParseCreatureJson(body);
     }
@@ -214,7 +217,8 @@ void PlayerSaveLoadHelper::Update() {
   // back by undo or redo keeps the name it had then.
   const bool renamed = pendingLoaded && !loadName.empty();
   if (renamed) CreatureDocument::SetNameInHeader(document, loadName);
-  if (!window_.AdoptPlayerCreature(document)) return FailedLoad(loadName, "the document makes no creature");
+  if (!window_.AdoptPlayerCreature(document))
+    return FailedLoad(loadName, "the document makes no creature", "It makes no creature.");
   if (renamed) window_.Player()->name = loadName;
   // A creature read from its file is kept there as it is.
   if (pendingLoaded) window_.MarkDesignKept();

@@ -50,7 +50,8 @@ class PlayerSaveLoadHelper final : public IPlayerSaveLoad {
   // The player creature and the workshop's design take the name a save
   // kept them under; the design counts as kept.
   void GiveSavedName(const std::string& name, const std::optional<nlohmann::ordered_json>& design);
-  void FailedLoad(const std::string& name, const std::string& reason);
+  // Logs the reason in full; the HUD shows `said`, a short sentence.
+  void FailedLoad(const std::string& name, const std::string& reason, const std::string& said);
   // The "pool" setting; "" while there are no settings.
   std::string Pool() const;
 

@@ -666,8 +666,8 @@ TEST_F(FileModalTest, AWindowWithNameRulesListsOnlyNamesItsOwnerTakes) {
   } cases[] = {
       {"reef_2", true},
       {"cave-1", true},
-      {"Reef", false},
-      {"DEEP", false},
+      {"Reef", true},
+      {"DEEP_Cave", true},
       {std::string(32, 'r'), true},
       {std::string(33, 's'), false},
   };
@@ -681,6 +681,9 @@ TEST_F(FileModalTest, AWindowWithNameRulesListsOnlyNamesItsOwnerTakes) {
   for (const auto& c : cases) {
     EXPECT_EQ(std::count(shown.begin(), shown.end(), c.folder), c.listed ? 1 : 0) << c.folder;
   }
+  // The one left out is said, not dropped silently.
+  EXPECT_EQ(Logged("ERROR: left out '" + std::string(33, 's') + "' under '"), 1);
+  EXPECT_EQ(Logged("ERROR: left out"), 1);
 }
 
 TEST_F(FileModalTest, MapEditorPicksItsOwnLevelFolders) {

@@ -275,14 +275,15 @@ TEST_F(PlayerSaveLoadTest, ALoadWithoutAReplySaysWhy) {
     std::function<void()> before;  // the settings the load is asked under
     std::function<void()> after;   // how its request ends
     const char* reason;
+    const char* said;  // on the HUD
   } cases[] = {
       {"lost", nothing, [&] { fake->Fail(fake->Sent().back(), HttpFailure::NoReply); },
-       "no reply from the creature server"},
+       "no reply from the creature server", "No reply from the creature server."},
       {"huge", nothing, [&] { fake->Fail(fake->Sent().back(), HttpFailure::ReplyTooLarge); },
-       "the reply is larger than the 8388608 bytes a creature may have"},
-      {"Not A Name", nothing, nothing, "refused creature name"},
+       "the reply is larger than the 8388608 bytes a creature may have", "The reply is too large."},
+      {"Not A Name", nothing, nothing, "refused creature name", "Refused creature name."},
       {"plain", [&] { settings.SetString("server_endpoint", "http://plain.test", false); }, nothing,
-       "the creature server is not set up"},
+       "the creature server is not set up", "The creature server is not set up."},
   };
   Creature* kept = window->Player();
   for (const auto& c : cases) {
@@ -294,7 +295,7 @@ TEST_F(PlayerSaveLoadTest, ALoadWithoutAReplySaysWhy) {
     Update();
     Update();
     EXPECT_EQ(window->Player(), kept);
-    EXPECT_EQ(Logged(std::string("Show: Failed to load ") + c.name + "."), 1);
+    EXPECT_EQ(Logged(std::string("Show: Failed to load ") + c.name + ". " + c.said), 1);
     EXPECT_EQ(Logged(std::string("ERROR: creature '") + c.name + "' was not loaded: " + c.reason), 1);
     EXPECT_EQ(Logged("no reply from the creature server"), c.reason == cases[0].reason ? 1 : 0);
   }
@@ -431,33 +432,37 @@ TEST_F(PlayerSaveLoadTest, EveryPlayerLoadIsHeldToTheCapAndAFailureStaysShown) {
     const char* what;
     std::string text;
     bool loads;
+    const char* said;  // after the failure, from disc and from the server
+    const char* saidOfReply;
   } texts[] = {
-      {"too large", kBase + std::string(CreatureDocument::kMaxTextBytes, ' '), false},
-      {"truncated", Fixture("refused_truncated.json"), false},
-      {"valid", kBase, true},
+      {"too large", kBase + std::string(CreatureDocument::kMaxTextBytes, ' '), false, "The file is too large.",
+       "The reply is too large."},
+      {"truncated", Fixture("refused_truncated.json"), false, "It is not valid JSON.", "It is not valid JSON."},
+      {"valid", kBase, true, "", ""},
   };
   const struct {
     const char* what;
+    bool server;
     std::function<void(const std::string&)> load;
   } paths[] = {
-      {"disc",
+      {"disc", false,
        [&](const std::string& text) {
          roots.WriteUser("creatures/odd.json", text);
          Helper().Load("odd", false);
        }},
-      {"server",
+      {"server", true,
        [&](const std::string& text) {
          TheCreatureServer()->ClearRequestMap();
          Helper().Load("odd", true);
          fake->Finish(fake->Sent().back(), 200, text);
        }},
-      {"the creature setting",
+      {"the creature setting", false,
        [&](const std::string& text) {
          roots.WriteUser("creatures/odd.json", text);
          settings.SetString("creature", "odd", false);
          PlayInRoom(LevelText(""));
        }},
-      {"the creature setting, from the server",
+      {"the creature setting, from the server", true,
        [&](const std::string& text) {
          std::filesystem::remove(UserFile("odd.json"));
          TheCreatureServer()->ClearRequestMap();
@@ -476,7 +481,8 @@ TEST_F(PlayerSaveLoadTest, EveryPlayerLoadIsHeldToTheCapAndAFailureStaysShown) {
       ASSERT_NE(window->Player(), nullptr);
       EXPECT_EQ(window->Player()->name == "odd", t.loads);
       if (t.loads) continue;
-      EXPECT_EQ(TheLevel().ShowTextLabel()->text, "Failed to load odd.");
+      EXPECT_EQ(TheLevel().ShowTextLabel()->text,
+                std::string("Failed to load odd. ") + (path.server ? t.saidOfReply : t.said));
       EXPECT_EQ(Logged("ERROR: creature 'odd' was not loaded: "), 1);
       EXPECT_EQ(Logged("a creature may have"), t.text.size() > CreatureDocument::kMaxTextBytes ? 1 : 0);
     }
@@ -496,7 +502,8 @@ TEST_F(PlayerSaveLoadTest, EveryPlayerLoadIsHeldToTheCapAndAFailureStaysShown) {
     Update();
     ASSERT_NE(window->Player(), nullptr);
     EXPECT_NE(window->Player()->name, "odd");
-    EXPECT_EQ(TheLevel().ShowTextLabel()->text, "Failed to load odd.");
+    EXPECT_EQ(TheLevel().ShowTextLabel()->text, status == 0 ? "Failed to load odd. No reply from the creature server."
+                                                            : "Failed to load odd. The server answered 503.");
   }
 }
 

@@ -21,15 +21,15 @@ void VM::SetUp() {
     if (VMValue* cell = root_->FindOwn(atom)) cell->isProtected = true;
 }
 
-Ref<VMScope> VM::Compile(const std::string& source, VMScope* parent, const std::string& name) {
-  return Compile(Utf8ToUtf16(source), parent, name);
+Ref<VMScope> VM::Compile(const std::string& source, VMScope* parent, const std::string& name, SyntaxErrors* syntax) {
+  return Compile(Utf8ToUtf16(source), parent, name, syntax);
 }
 
-Ref<VMScope> VM::Compile(std::u16string source, VMScope* parent, const std::string& name) {
+Ref<VMScope> VM::Compile(std::u16string source, VMScope* parent, const std::string& name, SyntaxErrors* syntax) {
   VMScope* attach = parent ? parent : root_.get();
   if (attach && attach->HasSyntaxError()) attach->ClearSyntaxError();
   int32_t errors = 0;
-  Ref<ScriptProgram> program = ParseScriptText(std::move(source), &errors);
+  Ref<ScriptProgram> program = ParseScriptText(std::move(source), &errors, syntax);
   Ref<VMScope> scope = VMScope::Init(attach, program->root, program.get());
   if (!name.empty()) scope->SetName(name);
   if (errors > 0) scope->SetSyntaxError();

@@ -7,6 +7,8 @@
 #include "script/memory/VMRef.h"
 #include "script/vm/VMScope.h"
 
+struct SyntaxErrors;
+
 // The script machine: it owns the root scope, which holds print, typeof,
 // true and false, and compiles script texts into scopes under it.
 class VM : public VMRefCounted {
@@ -17,8 +19,11 @@ class VM : public VMRefCounted {
   // Scans and parses a text into a new scope under `parent` (the root when
   // none). Syntax errors are printed and set the root's syntax-error flag; the
   // scope is returned all the same and can run. A scan fault raises ScriptFault.
-  Ref<VMScope> Compile(const std::string& source, VMScope* parent = nullptr, const std::string& name = "");
-  Ref<VMScope> Compile(std::u16string source, VMScope* parent = nullptr, const std::string& name = "");
+  // `syntax`, when given, gets the count and first line of the syntax errors.
+  Ref<VMScope> Compile(const std::string& source, VMScope* parent = nullptr, const std::string& name = "",
+                       SyntaxErrors* syntax = nullptr);
+  Ref<VMScope> Compile(std::u16string source, VMScope* parent = nullptr, const std::string& name = "",
+                       SyntaxErrors* syntax = nullptr);
 
   // The root scope (none only while the set-up compiles it).
   const Ref<VMScope>& Root() const { return root_; }

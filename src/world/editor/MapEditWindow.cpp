@@ -8,7 +8,9 @@
 #include "app/Key.h"
 #include "app/Log.h"
 #include "app/files/SafeName.h"
+#include "app/FontNames.h"
 #include "app/TextUtils.h"
+#include "gui/widgets/ZelGuiLabel.h"
 #include "app/UndoStack.h"
 #include "body/dish/DishEngine.h"
 #include "gui/GuiInput.h"
@@ -24,6 +26,7 @@
 #include "render/particles/ZelParticleManager.h"
 #include "world/DishCamera.h"
 #include "world/FileWindow.h"
+#include "world/levels/LevelScriptInterface.h"
 #include "world/editor/MapTool.h"
 #include "world/rooms/Room.h"
 #include "world/rooms/RoomGenerator.h"
@@ -254,6 +257,13 @@ void MapEditWindow::UpdateLoading() {
     case 36: BuildSizeBar(); break;
     case 37: Regenerate(); break;
     case kLastLoadingStep:
+      message_ = Own(std::make_unique<ZelGuiLabel>());
+      message_->Init(" ", FontName::kBold, 10, 0, &gui_);
+      message_->AnchorYToScreen();
+      message_->SetAnchorFactorY(0.85f);
+      message_->colour = ZelColor(1, 1, 1, 1);
+      message_->HideNow();
+      messageTimer_ = NewTimer(kMessageMs, false);
       // The first room is a step too, or its first edit could not be undone.
       RecordStep();
       dirty_ = false;
@@ -280,6 +290,7 @@ void MapEditWindow::SetEnabled(const std::string& key, bool enabled, float disab
 void MapEditWindow::Update() {
   if (!loaded) return;
   SettleEdits();
+  if (message_ && messageTimer_.Update()) message_->SetShown(false);
   if (fileWindowOpen_ && fileWindow_ && !fileWindow_->open) TakeFileResult();
   // The tool and wall keys also type their letters: with no text box taking
   // them, they must not wait for the next name box to open.
@@ -326,14 +337,15 @@ void MapEditWindow::TakeFileResult() {
   if (!save && !load) return;
   const std::string name = save ? result["save"] : result["load"];
   if (!IsLevelFolderName(name)) {
-    Log("ERROR: '" + name + "' is no level folder name (a-z, 0-9, '-' and '_', at most " +
+    Log("ERROR: '" + name + "' is no level folder name (letters, digits, '-' and '_', at most " +
         std::to_string(kMaxFolderName) + ")");
+    ShowMessage("'" + name.substr(0, 40) + "' is no level folder name.");
     return;
   }
   const std::string path = name + "/map.json";
   if (save) {
     Log("MAP EDIT COMMAND: save this: '" + path + "'");
-    SaveRoomAs(name);
+    if (!SaveRoomAs(name)) ShowMessage("Failed to save " + name + ".");
     return;
   }
   Log("MAP EDIT COMMAND: load this: '" + path + "'");
@@ -341,6 +353,7 @@ void MapEditWindow::TakeFileResult() {
   std::unique_ptr<RoomGenerator> loadedRoom = text.empty() ? nullptr : RoomGenerator::FromJsonText(text);
   if (!loadedRoom) {
     Log("ERROR: no room to load in 'levels/" + path + "'; the map stays as it was");
+    ShowMessage("Failed to load " + name + ": no room in its map.json.");
     return;
   }
   UseRoom(std::move(loadedRoom));
@@ -348,6 +361,14 @@ void MapEditWindow::TakeFileResult() {
   if (room_ && room_->Bounds()) FrameRoom(room_->Bounds()->size);
   saved_ = true;
   levelFolder_ = name;
+}
+
+void MapEditWindow::ShowMessage(const std::string& text) {
+  if (!message_) return;
+  Log("Show: " + text);
+  message_->SetText(text);
+  message_->SetShown(true);
+  messageTimer_.Reset();
 }
 
 void MapEditWindow::SettleEdits() {
@@ -369,8 +390,9 @@ ZelGuiGraphic* MapEditWindow::Button(const std::string& key) const {
 
 bool MapEditWindow::IsLevelFolderName(const std::string& name) {
   if (name.empty() || name.size() > static_cast<size_t>(kMaxFolderName)) return false;
-  return std::all_of(name.begin(), name.end(),
-                     [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_'; });
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+  });
 }
 
 void MapEditWindow::UpdateFileMenu() {
@@ -542,11 +564,11 @@ std::string MapEditWindow::LoadLevelText(const std::string& path) const {
   const size_t slash = path.find('/');
   if (slash == std::string::npos) {
     std::optional<std::string> full = SafeJoinOrLog(Files::UserRoot() + "levels", path);
-    return full ? Files::LoadText(*full).value_or("") : "";
+    return full ? LoadOwnLevelFile(*full) : "";
   }
   std::optional<std::string> folder = SafeJoinOrLog(Files::UserRoot() + "levels", path.substr(0, slash));
   std::optional<std::string> full = folder ? SafeJoinOrLog(*folder, path.substr(slash + 1)) : std::nullopt;
-  return full ? Files::LoadText(*full).value_or("") : "";
+  return full ? LoadOwnLevelFile(*full) : "";
 }
 
 bool MapEditWindow::SaveLevel(const std::string& text, const std::string& path) {

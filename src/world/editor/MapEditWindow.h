@@ -7,6 +7,7 @@
 
 #include "app/GameMode.h"
 #include "app/SharedObjects.h"
+#include "app/time/Timer.h"
 #include "geometry/Vector2.h"
 #include "geometry/ZelColor.h"
 #include "gui/GuiList.h"
@@ -25,6 +26,7 @@ class VoronoiPolygon;
 class ZelCanvas;
 class ZelGuiElement;
 class ZelGuiGraphic;
+class ZelGuiLabel;
 class ZelGuiMenubar;
 class ZelGuiShape;
 class ZelGuiSlider;
@@ -42,7 +44,9 @@ class MapEditWindow final : public GameMode {
  public:
   static constexpr int kLastLoadingStep = 39;
   static constexpr int kMaxFolderName = 32;
-  // Level folder names: a-z, 0-9, "-" and "_", 1 to kMaxFolderName long.
+  // Level folder names: letters a-z or A-Z, 0-9, "-" and "_", 1 to
+  // kMaxFolderName long. The name box types lower case; a folder the player
+  // made by hand may have capitals.
   static bool IsLevelFolderName(const std::string& name);
 
   // It and its tools read the game's shared objects it is handed each time
@@ -130,6 +134,12 @@ class MapEditWindow final : public GameMode {
   // Writes the description to "levels/<name>/map.json"; true (and saved
   // under that folder) when written.
   bool SaveRoomAs(const std::string& name);
+  // A line on screen for kMessageMs (and in the log): what became of a
+  // save or a load the file window closed on.
+  void ShowMessage(const std::string& text);
+  static constexpr int kMessageMs = 5000;
+  // The message on screen, or none before loading made its label.
+  const ZelGuiLabel* Message() const { return message_; }
 
   ZelGuiMenubar* Toolbar() const { return toolbar_; }
   ZelGuiShape* ToolbarBack() const { return toolbarBack_; }
@@ -184,6 +194,8 @@ class MapEditWindow final : public GameMode {
   bool saved_ = false;
   bool fileWindowOpen_ = false;
   std::string levelFolder_;
+  ZelGuiLabel* message_ = nullptr;
+  Timer messageTimer_;
   std::unique_ptr<UndoStack> undo_;
   VoronoiPolygon* hoverCell_ = nullptr;
   MapTool* currentTool_ = nullptr;

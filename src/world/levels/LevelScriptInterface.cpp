@@ -13,6 +13,7 @@
 #include "bindings/ScriptInterface.h"
 #include "platform/files/Files.h"
 #include "script/MathLibrary.h"
+#include "script/Parser2.h"
 #include "script/RandomLibrary.h"
 #include "script/vm/VM.h"
 #include "script/vm/VMConversions.h"
@@ -64,6 +65,14 @@ std::string RefusedNameLine(const std::string& name, const std::string& what) {
   return "ERROR: refused " + what + " name '" + shown + "' from a level script";
 }
 
+// One line for the player, naming the file the parser's own lines do not.
+std::string SyntaxErrorLine(const std::string& file, const SyntaxErrors& syntax) {
+  const std::string where =
+      syntax.firstLine > 0 ? "line " + std::to_string(syntax.firstLine) : std::string("the end of the text");
+  return "ERROR: the level script '" + file + "' has " + std::to_string(syntax.count) + " syntax error" +
+         (syntax.count == 1 ? "" : "s") + ", the first at " + where + "; what failed to parse is left out";
+}
+
 }  // namespace
 
 std::string LevelScriptPath(const std::string& name) {
@@ -76,9 +85,18 @@ std::string LevelScriptPath(const std::string& name) {
   return user + relative;
 }
 
+std::string LoadOwnLevelFile(const std::string& path) {
+  const Files::CappedText read = Files::LoadTextWithin(path, kMaxLevelFileBytes);
+  if (read.tooLarge) {
+    Log("ERROR: refused '" + path + "': larger than the " + std::to_string(kMaxLevelFileBytes) +
+        " bytes a level file may have");
+  }
+  return read.text.value_or("");
+}
+
 std::string LoadLevelText(const std::string& path) {
   const std::string& user = Files::UserRoot();
-  if (!user.empty() && path.compare(0, user.size(), user) == 0) return Files::LoadText(path).value_or("");
+  if (!user.empty() && path.compare(0, user.size(), user) == 0) return LoadOwnLevelFile(path);
   return LoadTextAsset(path);
 }
 
@@ -118,13 +136,16 @@ LevelScriptInterface& LevelScriptInterface::Load(Level* owner, const std::string
   }
   Ref<VMScope>* programs[] = {&setinfoProgram, &initializeProgram, &updateProgram, &eventProgram};
   const char* entries[] = {"setinfo();", "initialize();", "update();", "event();"};
+  SyntaxErrors syntax;
   try {
-    for (int i = 0; i < 4; ++i) *programs[i] = vm.Compile(source + entries[i]);
+    for (int i = 0; i < 4; ++i) *programs[i] = vm.Compile(source + entries[i], nullptr, "", i == 0 ? &syntax : nullptr);
   } catch (const ScriptFault& fault) {
     Log("ERROR: the level script '" + path + "' does not compile: " + fault.Line());
     for (Ref<VMScope>* program : programs) *program = Ref<VMScope>();
     return *this;
   }
+  // The parser's lines name no file and come once per program.
+  if (syntax.count > 0) Log(SyntaxErrorLine(path, syntax));
   LevelDelegate* delegate = LevelDelegate::GetInstance();
   for (Ref<VMScope>* program : programs) (*program)->DefineDelegate("registerlevel", Ref<IVMDelegate>(delegate));
   delegate->current = owner ? owner->script : Ref<LevelScriptInterface>();
@@ -280,17 +301,20 @@ void LevelScriptInterface::RunSubscript(const VMArgs& arguments) {
   const std::string key = file + "," + entry;
   auto found = subscriptCache.find(key);
   if (found == subscriptCache.end()) {
-    std::string text = LoadLevelText(LevelScriptPath(file + ".mc"));
+    const std::string path = LevelScriptPath(file + ".mc");
+    std::string text = LoadLevelText(path);
     if (!entry.empty()) text += entry + "();";
     Ref<VMScope> scope;
+    SyntaxErrors syntax;
     try {
-      scope = ScriptVM::Instance().Compile(text);
+      scope = ScriptVM::Instance().Compile(text, nullptr, "", &syntax);
     } catch (const ScriptFault& fault) {
       // Kept as unreadable: an update that runs it every frame says so once.
       subscriptCache.emplace(key, Ref<VMScope>());
       Log("ERROR: the level sub-script '" + file + "' does not compile: " + fault.Line());
       return;
     }
+    if (syntax.count > 0) Log(SyntaxErrorLine(path, syntax));
     scope->DefineDelegate("registerlevel", Ref<IVMDelegate>(delegate));
     RegisterMathLibrary(*scope);
     RegisterRandomLibrary(*scope);

@@ -41,10 +41,21 @@ using SiteKey = std::pair<int, int>;
 
 SiteKey KeyOf(const Vector2& site) { return {ToIntChecked(site.x), ToIntChecked(site.y)}; }
 
-// Stores the elements of the list that it takes, up to the cap; a longer
-// list is cut there with one ERROR line.
+// The list under the key, or none. A value of another kind is said: the
+// room would load without it and nothing in the editor would say why.
+const Json::Value* ListOrSay(const Json::Value& object, const char* key) {
+  const auto found = object.find(key);
+  if (found == object.end()) return nullptr;
+  ErrorIf(!found->is_array(),
+          std::string("room's \"") + key + "\" is " + found->type_name() + ", not a list; it is left out");
+  return found->is_array() ? &*found : nullptr;
+}
+
+// Stores the elements of the list under the key that it takes, up to the
+// cap; a longer list is cut there with one ERROR line.
 template <class Takes, class Store>
-void ReadCapped(const Json::Value* list, int cap, const char* what, Takes takes, Store store) {
+void ReadCapped(const Json::Value& object, const char* key, int cap, const char* what, Takes takes, Store store) {
+  const Json::Value* list = ListOrSay(object, key);
   if (list == nullptr) return;
   size_t count = 0;
   for (const Json::Value& element : *list) {
@@ -146,7 +157,7 @@ std::unique_ptr<RoomGenerator> RoomGenerator::FromJson(const Json::Value& array)
                                                                    std::to_string(height) + " cells is larger than " +
                                                                    std::to_string(kMaxSideCells) + " cells a side"))
     return nullptr;
-  const Json::Value* polygon = Json::GetArray(object, "polygon");
+  const Json::Value* polygon = ListOrSay(object, "polygon");
   if (ErrorIf(polygon && polygon->size() > static_cast<size_t>(kMaxSites),
               "room has more than " + std::to_string(kMaxSites) + " cells"))
     return nullptr;
@@ -182,7 +193,7 @@ std::unique_ptr<RoomGenerator> RoomGenerator::FromJson(const Json::Value& array)
     }
   }
 
-  if (const Json::Value* marker = Json::GetArray(object, "marker")) {
+  if (const Json::Value* marker = ListOrSay(object, "marker")) {
     const size_t count = marker->size() / 3;
     const size_t cap = static_cast<size_t>(kMaxMarkers);
     ErrorIf(count > cap, "room of " + std::to_string(count) + " markers keeps its first " + std::to_string(cap));
@@ -194,22 +205,19 @@ std::unique_ptr<RoomGenerator> RoomGenerator::FromJson(const Json::Value& array)
     }
   }
   ReadCapped(
-      Json::GetArray(object, "stamp"), kMaxStamps, "stamps", [](const Json::Value& name) { return name.is_string(); },
+      object, "stamp", kMaxStamps, "stamps", [](const Json::Value& name) { return name.is_string(); },
       [&](const Json::Value& name) { room->stamps.push_back(name.get<std::string>()); });
   ReadCapped(
-      Json::GetArray(object, "tiles"), kMaxTiles, "tiles",
-      [](const Json::Value& element) { return element.is_object(); },
+      object, "tiles", kMaxTiles, "tiles", [](const Json::Value& element) { return element.is_object(); },
       [&](const Json::Value& element) { room->tiles.push_back(RoomTile::FromJson(element)); });
   ReadCapped(
-      Json::GetArray(object, "creature"), kMaxCreatures, "creatures",
-      [](const Json::Value& element) { return element.is_object(); },
+      object, "creature", kMaxCreatures, "creatures", [](const Json::Value& element) { return element.is_object(); },
       [&](const Json::Value& element) { room->creatures.push_back(RoomCreature::FromJson(element)); });
   const Vector2 size(static_cast<float>(width), static_cast<float>(height));
   DropFarPlacements(room->tiles, size, "tiles");
   DropFarPlacements(room->creatures, size, "creatures");
   ReadCapped(
-      Json::GetArray(object, "currents"), kMaxCurrents, "currents",
-      [](const Json::Value& element) { return element.is_array(); },
+      object, "currents", kMaxCurrents, "currents", [](const Json::Value& element) { return element.is_array(); },
       [&](const Json::Value& element) { room->currents.push_back(RoomWaterCurrent::FromJson(element)); });
   return room;
 }

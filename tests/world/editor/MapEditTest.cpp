@@ -22,6 +22,7 @@
 #include "world/editor/MapToolMarkers.h"
 #include "world/rooms/RoomBuilder.h"
 #include "world/rooms/RoomPlacements.h"
+#include "world/levels/LevelScriptInterface.h"
 #include "world/levels/ScriptedFileWindow.h"
 #include "world/WorldModeMaker.h"
 #include "world/DishCamera.h"
@@ -233,16 +234,33 @@ TEST_F(MapEditFilesTest, TheFileWindowSavesAndLoadsLevelFoldersAndRefusesTheRest
   const std::string edited = editor->Description()->ToJsonText();
   roots.WriteUser("levels/broken/map.json", "{ not a room");
   std::filesystem::create_directories(roots.User() + "levels/empty");
-  for (const char* name : {"../reef", "empty", "broken"}) {
+  // Past the cap the file is not even read: parsing it would take the memory.
+  roots.WriteUser("levels/huge/map.json", "[" + std::string(kMaxLevelFileBytes, ' ') + "]");
+  for (const std::string name : {"../reef", "empty", "broken", "huge"}) {
     SaveOrLoad({{"load", name}});
+    // Said on screen too: the window closes on it.
+    ASSERT_NE(editor->Message(), nullptr);
+    EXPECT_TRUE(editor->Message()->IsShown()) << name;
+    EXPECT_EQ(editor->Message()->text, name == "../reef" ? "'../reef' is no level folder name."
+                                                         : "Failed to load " + name + ": no room in its map.json.");
     EXPECT_TRUE(editor->Description()->ToJsonText() == edited) << name;
     EXPECT_FALSE(editor->Saved()) << name;
     EXPECT_EQ(editor->LevelFolder(), "reef") << name;
   }
   EXPECT_EQ(Logged("ERROR: '../reef' is no level folder name"), 1);
-  EXPECT_EQ(Logged("ERROR: no room to load in 'levels/"), 2);
-  SaveOrLoad({{"save", "Up"}});
-  EXPECT_FALSE(std::filesystem::exists(roots.User() + "levels/Up"));
+  EXPECT_EQ(Logged("ERROR: no room to load in 'levels/"), 3);
+  EXPECT_EQ(Logged("levels/huge/map.json': larger than the 8388608 bytes a level file may have"), 1);
+  SaveOrLoad({{"save", "up there"}});
+  EXPECT_FALSE(std::filesystem::exists(roots.User() + "levels/up there"));
+  // A folder the player named by hand with capitals is theirs all the same.
+  std::filesystem::create_directories(roots.User() + "levels/Deep");
+  SaveOrLoad({{"save", "Deep"}});
+  EXPECT_TRUE(UserFile("levels/Deep/map.json") == edited);
+  EXPECT_EQ(editor->LevelFolder(), "Deep");
+  SaveOrLoad({{"load", "reef"}});
+  SaveOrLoad({{"load", "Deep"}});
+  EXPECT_TRUE(editor->Description()->ToJsonText() == edited);
+  EXPECT_EQ(editor->LevelFolder(), "Deep");
 
   // Loading the saved folder brings its room back, text for text; the
   // rebuild is an edit, so Test waits for the next save.
@@ -302,13 +320,14 @@ TEST_F(MapEditFilesTest, AFailedSaveLeavesTheRoomUnsavedAndNoTemporaryFile) {
   EXPECT_EQ(left, (std::set<std::string>{"level.mc", "map.json"}));
 }
 
-TEST(MapEditFolderNames, OnlyLowerLettersDigitsDashAndUnderscoreUpTo32) {
+TEST(MapEditFolderNames, OnlyLettersDigitsDashAndUnderscoreUpTo32) {
   const std::vector<std::pair<std::string, bool>> names = {{"reef", true},
                                                            {"my-level_2", true},
                                                            {std::string(32, 'a'), true},
                                                            {std::string(33, 'a'), false},
                                                            {"", false},
-                                                           {"Reef", false},
+                                                           {"Reef", true},
+                                                           {"DEEP_2", true},
                                                            {"../x", false},
                                                            {"a.b", false},
                                                            {"a/b", false},

@@ -9,6 +9,7 @@
 #include "app/MathUtils.h"
 #include "platform/files/Files.h"
 #include "script/ScriptFault.h"
+#include "script/ScriptTestSupport.h"
 #include "support/AssetCacheReset.h"
 #include "support/TestSupport.h"
 #include "support/TempFolders.h"
@@ -265,6 +266,36 @@ TEST_F(LevelScriptTest, AnUnreadableSubscriptIsSaidOnce) {
   for (int i = 0; i < 3; ++i) level->Update();
   EXPECT_EQ(log.Count("ERROR: the level sub-script 't/broken' does not compile"), 1);
   EXPECT_EQ(Lines(log, "after"), 3);
+}
+
+// The parser's own lines name no file and come once per program: the
+// player gets one ERROR line naming the file and the first bad line, once
+// per load (a sub-script once, however often it runs).
+TEST_F(LevelScriptTest, SyntaxErrorsAreOneErrorLineNamingTheFile) {
+  roots.WriteData("levels/t/bad.mc", "registerlevel().print(\"sub\");\nx = ;\n");
+  const struct {
+    std::string text;
+    std::string line;  // "" for none
+  } cases[] = {
+      {LevelText("", "level.runscript(\"intro\");"), ""},
+      {LevelText("level.name = ;"), "'levels/t/level.mc' has 1 syntax error, the first at line 2;"},
+      {LevelText("", "", "", "level.a = ; level.b = ;"),
+       "'levels/t/level.mc' has 2 syntax errors, the first at line 3;"},
+      {LevelText("") + "extra = func() {",
+       "'levels/t/level.mc' has 2 syntax errors, the first at the end of the text;"},
+      {LevelText("", "level.runscript(\"bad\");"), "'levels/t/bad.mc' has 1 syntax error, the first at line 2;"},
+  };
+  for (const auto& c : cases) {
+    CapturedScriptOutput parser;
+    WorldLog seen;
+    Play(c.text);
+    for (int i = 0; i < 3; ++i) level->Update();
+    EXPECT_EQ(parser.lines.empty(), c.line.empty()) << c.text;
+    EXPECT_EQ(seen.Count("syntax error"), c.line.empty() ? 0 : 1) << c.text;
+    if (!c.line.empty()) {
+      EXPECT_EQ(seen.Count("ERROR: the level script " + c.line), 1) << c.text;
+    }
+  }
 }
 
 TEST_F(LevelScriptTest, VariablesAreTextsAndNamedOnesReachTheLevelAndTheGame) {

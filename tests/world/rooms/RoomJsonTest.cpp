@@ -239,6 +239,12 @@ TEST(RoomJson, MalformedInput) {
          EXPECT_TRUE(r.cells.empty() && r.markers.empty() && r.stamps.empty() && r.tiles.empty() && r.currents.empty());
        }},
   };
+  // A list of another kind is said: it would load as nothing without a word.
+  const std::vector<std::string> wrongTypes = {R"(ERROR: room's "polygon" is object, not a list; it is left out)",
+                                               R"(ERROR: room's "marker" is string, not a list; it is left out)",
+                                               R"(ERROR: room's "stamp" is number, not a list; it is left out)",
+                                               R"(ERROR: room's "tiles" is object, not a list; it is left out)",
+                                               R"(ERROR: room's "currents" is string, not a list; it is left out)"};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     LogLines log;
@@ -249,6 +255,11 @@ TEST(RoomJson, MalformedInput) {
     } else {
       ASSERT_TRUE(room);
       row.check(*room);
+    }
+    const bool wrong = std::string(row.what) == "wrong types";
+    for (const std::string& line : wrongTypes) EXPECT_EQ(log.Has(line), wrong) << line;
+    if (!wrong) {
+      EXPECT_EQ(::testing::PrintToString(log.lines).find("not a list"), std::string::npos);
     }
   }
 }
