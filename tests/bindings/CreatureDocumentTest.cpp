@@ -1,4 +1,5 @@
 // The creature document: its sections, joints, round trips and refusals.
+#include <algorithm>
 #include <set>
 
 #include "BindingsTestKit.h"
@@ -338,7 +339,14 @@ TEST_F(CreatureDocumentTest, PiecesThePhysicsCannotHoldAreSaidInOneLine) {
     }
     ASSERT_EQ(said.size(), 1u);
     EXPECT_EQ(said[0].rfind(c.says, 0), 0u) << said[0];
-    if (!loaded) EXPECT_EQ(ErrorLines(), 1);
+    // A refused creature is said once; the branches below its core each
+    // find no parent, in the loader's own words.
+    if (!loaded) {
+      EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
+                              [](const std::string& l) { return l.rfind("ERROR: refused", 0) == 0; }),
+                1);
+      EXPECT_EQ(ErrorLines(), 1 + static_cast<int>(c.built == 0 ? all - 1 : 0));
+    }
     if (loaded) loaded->Destroy();
   }
 }
