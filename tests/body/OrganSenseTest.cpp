@@ -204,6 +204,15 @@ TEST_F(SightTest, ChangesBetweenTwoLooksWithoutAStepAreSeen) {
   EXPECT_EQ(looksLikeAPlainCast("the wall destroyed"), 0);
   MakeBox(World(), 100, 10, 5, 5, b2_staticBody);
   EXPECT_GT(looksLikeAPlainCast("another made where it stood"), 0);
+  // The eye keeps its fan's ends while it stands where it looked from.
+  b2Body* eyeBody = eye->FirstBranch()->body;
+  const b2Vec2 from = eyeBody->GetPosition();
+  eyeBody->SetTransform(from, b2_pi);
+  EXPECT_EQ(looksLikeAPlainCast("the eye turned away"), 0);
+  eyeBody->SetTransform(from, 0.0f);
+  EXPECT_GT(looksLikeAPlainCast("the eye turned back"), 0);
+  eyeBody->SetTransform(from + b2Vec2(0.0f, 300.0f), 0.0f);
+  EXPECT_EQ(looksLikeAPlainCast("the eye moved away"), 0);
 }
 
 TEST_F(SightTest, OptionsEditedOrSwappedBetweenLooksAreRead) {

@@ -1,6 +1,7 @@
 #include "body/organs/OrganSight.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -228,9 +229,6 @@ void LookAround(const b2World& world, SightIndex& index, const b2AABB& view, Eye
 constexpr float kViewBoxSlack = 1.0f;
 constexpr float kViewBoxRelativeSlack = 1e-5f;
 
-// Fans of up to this many rays work out their ends on the stack.
-constexpr size_t kStackRays = 32;
-
 // Degrees from the branch angle of ray i of n over the arc.
 float RayOffset(size_t i, size_t n, float arc) {
   const float half = std::floor(static_cast<float>(n) * 0.5f);
@@ -250,7 +248,7 @@ OrganSight::OrganSight() {
 
 void OrganSight::RebuildRays() {
   size_t n = static_cast<size_t>(std::max(rayCount, 0));
-  manyEnds_.assign(n > kStackRays ? n : 0, b2Vec2(0.0f, 0.0f));
+  manyEnds_.assign(n > FanMemo::kMaxRays ? n : 0, b2Vec2(0.0f, 0.0f));
   rayFractions.assign(n, 1.0f);
   rayOffsets.resize(n);
   raysArc_ = arc;
@@ -332,20 +330,32 @@ void OrganSight::Act() {
     lookAngle_ = eyeAngle;
     lookRange_ = range;
     const size_t rays = rayFractions.size();
-    b2Vec2 stackEnds[kStackRays];
-    b2Vec2* rayEnds = stackEnds;
-    if (rays > kStackRays) {
+    b2Vec2* rayEnds = fanMemo_.ends;
+    if (rays > FanMemo::kMaxRays) {
       if (manyEnds_.size() < rays) manyEnds_.resize(rays);
       rayEnds = manyEnds_.data();
     }
+    // Compared as bits: equal bits give equal ends, where a zero's sign or a
+    // number that is none would fool a comparison of values.
+    const uint32_t key[5] = {std::bit_cast<uint32_t>(p.x), std::bit_cast<uint32_t>(p.y),
+                             std::bit_cast<uint32_t>(eyeAngle), std::bit_cast<uint32_t>(range),
+                             std::bit_cast<uint32_t>(raysArc_)};
     b2AABB view;
-    view.lowerBound = view.upperBound = p;
-    // Each ray's offset worked out again as RebuildRays did, rather than
-    // read from rayOffsets: one line fewer a look.
-    for (size_t i = 0; i < rays; ++i) {
-      rayEnds[i] = RayEndAt(p, eyeAngle, RayOffset(i, rays, raysArc_), range);
-      view.lowerBound = b2Min(view.lowerBound, rayEnds[i]);
-      view.upperBound = b2Max(view.upperBound, rayEnds[i]);
+    if (fanMemo_.kept && fanMemo_.rays == rays && std::equal(key, key + 5, fanMemo_.key)) {
+      view = fanMemo_.view;
+    } else {
+      view.lowerBound = view.upperBound = p;
+      // Each ray's offset worked out again as RebuildRays did, rather than
+      // read from rayOffsets: one line fewer a look.
+      for (size_t i = 0; i < rays; ++i) {
+        rayEnds[i] = RayEndAt(p, eyeAngle, RayOffset(i, rays, raysArc_), range);
+        view.lowerBound = b2Min(view.lowerBound, rayEnds[i]);
+        view.upperBound = b2Max(view.upperBound, rayEnds[i]);
+      }
+      fanMemo_.kept = rays <= FanMemo::kMaxRays;
+      std::copy(key, key + 5, fanMemo_.key);
+      fanMemo_.rays = rays;
+      fanMemo_.view = view;
     }
     // One box query for the fan: a ray through a crowd walks the whole
     // broad phase, and mostly there is nothing to see but the eye's own body.

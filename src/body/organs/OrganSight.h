@@ -106,7 +106,21 @@ class OrganSight : public Organ {
   // UpdateOptions with the options already read.
   void ApplyOptions(float newArc, std::string_view sees);
 
+  // The last look's ray ends and fan box (before its slack), with the bits of
+  // what they were worked out from: the step's second look (the force pass,
+  // the world not stepped since) finds the eye where it was and skips a sine
+  // and a cosine per ray. Fans of more rays keep theirs in manyEnds_.
+  struct FanMemo {
+    static constexpr size_t kMaxRays = 32;
+    bool kept = false;
+    uint32_t key[5] = {};  // place x and y, angle, range, arc
+    size_t rays = 0;
+    b2AABB view{};
+    b2Vec2 ends[kMaxRays];
+  };
+
   ViewMemo viewMemo_;                // its leaves last: a look reads the first few
   std::vector<float> coneVertices_;  // x, y pairs: one per ray, then the apex
-  std::vector<b2Vec2> manyEnds_;     // the ray ends of a fan too wide for the stack
+  std::vector<b2Vec2> manyEnds_;     // the ray ends of a fan too wide for the memo
+  FanMemo fanMemo_;
 };
