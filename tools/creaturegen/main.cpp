@@ -83,7 +83,7 @@ const std::vector<Design>& Designs() {
       // Two fins beating together behind the core.
       {"sculler", {{"fin", 150, 14, true}, {"fin", 210, 14, true}}, 90},
       // One jet pushing from behind, an eye looking ahead.
-      {"squirt", {{"jet", 180, 12, true}, {"eye", 0, 12, false}}, 60},
+      {"squirt", {{"jet", 180, 12, true}, {"eye", 0, 12, false}}, 130},
       // A grazer's mouth ahead, a fin on each flank.
       {"browser", {{"grazer", 0, 12, false}, {"fin", 90, 14, true}, {"fin", 270, 14, true}}, 70},
       // A tooth and an eye ahead, a jet behind.
@@ -93,14 +93,14 @@ const std::vector<Design>& Designs() {
       // A sucker and a harpoon ahead, two jets behind.
       {"grappler",
        {{"sucker", 330, 12, false}, {"harpoon", 30, 12, false}, {"jet", 160, 12, true}, {"jet", 200, 12, true}},
-       60},
+       100},
       // A mouth ahead and three fins.
       {"gulper",
        {{"mouth", 0, 12, false}, {"fin", 120, 14, true}, {"fin", 180, 14, true}, {"fin", 240, 14, true}},
        100},
       // Two jets steered by the arrow keys: Left fires the right-hand jet
       // and turns left, Right the left-hand one.
-      {"steerer", {{"jet", 160, 12, false, "left"}, {"jet", 200, 12, false, "right"}}, 0},
+      {"steerer", {{"jet", 155, 12, false, "left"}, {"jet", 205, 12, false, "right"}}, 0},
       // An eye on each side of the front, each wired across to the jet on
       // the other side: it turns toward what it sees and swims to it.
       {"seeker",
@@ -113,14 +113,14 @@ const std::vector<Design>& Designs() {
       // that keeps it running straight: the races' example.
       {"dart",
        {{"jet", 180, 12, true}, {"eye", 0, 12, false}, {"frill", 90, 12, false}, {"frill", 270, 12, false}},
-       40},
+       75},
       // A mouth ahead, a jet behind: it swims straight into what lies ahead.
       {"forager", {{"mouth", 0, 12, false}, {"jet", 180, 12, true}}, 60},
       // A sucker below that grips whenever its pacemaker beats, a fin behind.
       {"clinger", {{"sucker", 90, 12, true}, {"fin", 180, 14, false}}, 80},
       // One jet set low behind the core: it swims up and ahead, into a
       // current that sweeps down.
-      {"tacker", {{"jet", 160, 12, true}}, 60, true},
+      {"tacker", {{"jet", 160, 12, true}}, 120, true},
   };
   return designs;
 }
