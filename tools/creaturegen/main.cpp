@@ -179,6 +179,7 @@ bool Wire(Brain& brain, Ganglion& ganglion, Biobit& from, Biobit& to, const std:
   }
   if (start == nullptr) {
     std::fprintf(stderr, "creaturegen: no path from %s to %s\n", from.name.c_str(), to.name.c_str());
+    return false;
   }
   Biobit* tip = start;
   for (size_t i = route.size(); i-- > 1;) {
