@@ -67,12 +67,13 @@ uint64_t TraceHash(Brain& brain) {
 
 TEST_F(ShippedBrainTrace, VoltagesMatchTheRecordedRunToTheBit) {
   // Recorded from the brain step as it was before its data was laid out
-  // for the step.
+  // for the step; the creatures wired through axons recorded again with
+  // that step unchanged (the drifter's hash held).
   const std::map<std::string, uint64_t> recorded = {
-      {"bobber.json", 0xee8d8181862af13cull},  {"browser.json", 0xa0be1227b40d1a31ull},
-      {"drifter.json", 0x14650fb0739d0383ull}, {"grappler.json", 0x1f6dbc6b41cbe88dull},
-      {"gulper.json", 0xb4efb9ab39a5146eull},  {"sculler.json", 0xb8f9f79e8ddac405ull},
-      {"snapper.json", 0xfe329e14fb0661c9ull}, {"squirt.json", 0x084094c770e1f015ull},
+      {"bobber.json", 0x80bde90a2b7c0172ull},  {"browser.json", 0x597236054fb512a5ull},
+      {"drifter.json", 0x14650fb0739d0383ull}, {"grappler.json", 0xd76024cad625a688ull},
+      {"gulper.json", 0xca2c06522c841c52ull},  {"sculler.json", 0xcc9a241da451bd66ull},
+      {"snapper.json", 0x1fcad71c9e6c7a45ull}, {"squirt.json", 0xceb97e3af62fddc0ull},
   };
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(SourceDir() + "/data/creatures/")) {

@@ -1,8 +1,9 @@
-// creaturegen NAME [--design DESIGN] [--data DIR]: makes a creature in a
+// creaturegen NAME [--design DESIGN] [--beat N] [--data DIR]: makes a creature in a
 // headless dish, names it and writes its document, as the game saves it, to
 // standard output. Without a design it is the game's default creature (its
 // core alone); a design adds shipped limbs round the core and pacemakers
-// that drive their muscles and organs. The shipped creatures come from it:
+// that drive their muscles and organs (--beat sets their beat instead of the
+// design's, for trying a design's timing). The shipped creatures come from it:
 //
 //     build/tools/creaturegen/creaturegen drifter > data/creatures/drifter.json
 //     build/tools/creaturegen/creaturegen sculler --design sculler > data/creatures/sculler.json
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,13 +38,16 @@
 #include "brain/Brain.h"
 #include "brain/Choice.h"
 #include "brain/Ganglion.h"
+#include "brain/HexTile.h"
+#include "brain/cells/Cell.h"
+#include "brain/cells/NeuriteTypes.h"
 #include "platform/files/Files.h"
 #include "platform/Random.h"
 
 namespace {
 
 int Usage() {
-  std::fputs("usage: creaturegen NAME [--design DESIGN] [--data DIR]\n", stderr);
+  std::fputs("usage: creaturegen NAME [--design DESIGN] [--beat N] [--data DIR]\n", stderr);
   return 2;
 }
 
@@ -78,7 +83,7 @@ const std::vector<Design>& Designs() {
       // Two fins beating together behind the core.
       {"sculler", {{"fin", 150, 14, true}, {"fin", 210, 14, true}}, 90},
       // One jet pushing from behind, an eye looking ahead.
-      {"squirt", {{"jet", 180, 12, true}, {"eye", 0, 12, false}}, 60},
+      {"squirt", {{"jet", 180, 12, true}, {"eye", 0, 12, false}}, 130},
       // A grazer's mouth ahead, a fin on each flank.
       {"browser", {{"grazer", 0, 12, false}, {"fin", 90, 14, true}, {"fin", 270, 14, true}}, 70},
       // A tooth and an eye ahead, a jet behind.
@@ -88,14 +93,14 @@ const std::vector<Design>& Designs() {
       // A sucker and a harpoon ahead, two jets behind.
       {"grappler",
        {{"sucker", 330, 12, false}, {"harpoon", 30, 12, false}, {"jet", 160, 12, true}, {"jet", 200, 12, true}},
-       60},
+       100},
       // A mouth ahead and three fins.
       {"gulper",
        {{"mouth", 0, 12, false}, {"fin", 120, 14, true}, {"fin", 180, 14, true}, {"fin", 240, 14, true}},
        100},
       // Two jets steered by the arrow keys: Left fires the right-hand jet
       // and turns left, Right the left-hand one.
-      {"steerer", {{"jet", 160, 12, false, "left"}, {"jet", 200, 12, false, "right"}}, 0},
+      {"steerer", {{"jet", 155, 12, false, "left"}, {"jet", 205, 12, false, "right"}}, 0},
       // An eye on each side of the front, each wired across to the jet on
       // the other side: it turns toward what it sees and swims to it.
       {"seeker",
@@ -108,14 +113,14 @@ const std::vector<Design>& Designs() {
       // that keeps it running straight: the races' example.
       {"dart",
        {{"jet", 180, 12, true}, {"eye", 0, 12, false}, {"frill", 90, 12, false}, {"frill", 270, 12, false}},
-       40},
+       75},
       // A mouth ahead, a jet behind: it swims straight into what lies ahead.
       {"forager", {{"mouth", 0, 12, false}, {"jet", 180, 12, true}}, 60},
       // A sucker below that grips whenever its pacemaker beats, a fin behind.
       {"clinger", {{"sucker", 90, 12, true}, {"fin", 180, 14, false}}, 80},
       // One jet set low behind the core: it swims up and ahead, into a
       // current that sweeps down.
-      {"tacker", {{"jet", 160, 12, true}}, 60, true},
+      {"tacker", {{"jet", 160, 12, true}}, 120, true},
   };
   return designs;
 }
@@ -153,6 +158,41 @@ Biobit* OrganSoma(Creature& creature, const Limb& limb) {
   return nullptr;
 }
 
+// Wires `from` to `to` as a player's drag with the connect tool does: from
+// whichever of the cell's own tiles has the shortest path (its soma, or an
+// axon it grew before, which forks), an axon grows along the ganglion's
+// path and the synapse leaves its last tile, so each wire joins neighbours.
+bool Wire(Brain& brain, Ganglion& ganglion, Biobit& from, Biobit& to, const std::string& type) {
+  Cell* cell = from.GetCell();
+  if (cell == nullptr || to.Tile() == nullptr) return false;
+  Biobit* start = nullptr;
+  std::vector<HexTile*> route;
+  for (const auto& own : brain.Biobits()) {
+    if (own->IsDeleted() || own->GetCell() != cell || !own->permissions.canConnect) continue;
+    if (own->Tile() == nullptr || !ganglion.Owns(own->Tile())) continue;
+    std::vector<HexTile*> path = ganglion.FindPath(own->Tile(), to.Tile(), cell->id);
+    if (path.empty() || path.front() != to.Tile()) continue;
+    if (start == nullptr || path.size() < route.size()) {
+      start = own.get();
+      route = std::move(path);
+    }
+  }
+  if (start == nullptr) {
+    std::fprintf(stderr, "creaturegen: no path from %s to %s\n", from.name.c_str(), to.name.c_str());
+    return false;
+  }
+  Biobit* tip = start;
+  for (size_t i = route.size(); i-- > 1;) {
+    BiobitGenerator* generator = FindCellGenerator(NeuriteScriptName(tip->NeuriteType(), cell->simulateAxons));
+    Biobit* grown = generator != nullptr ? generator->MakeCell(brain, route[i], tip) : nullptr;
+    if (grown == nullptr) return false;
+    grown->name = tip->name;
+    tip = grown;
+  }
+  tip->AddSynapse(&to, type);
+  return true;
+}
+
 // Builds the design onto the default creature; false when a part fails.
 bool Build(Creature& creature, DishEngine& dish, const Design& design) {
   Brain& brain = *creature.brain;
@@ -186,28 +226,36 @@ bool Build(Creature& creature, DishEngine& dish, const Design& design) {
     if (part.seenBy >= 0 && static_cast<size_t>(part.seenBy) < made.size()) {
       Biobit* eye = OrganSoma(creature, *made[static_cast<size_t>(part.seenBy)]);
       if (eye == nullptr) return false;
-      for (Biobit* soma : driven) eye->AddSynapse(soma, "excite");
+      for (Biobit* soma : driven) {
+        if (!Wire(brain, ganglion, *eye, *soma, "excite")) return false;
+      }
     }
     std::istringstream keys(part.keys);
     for (std::string key; keys >> key;) {
       auto found = std::find_if(keyNeurons.begin(), keyNeurons.end(), [&](const auto& k) { return k.first == key; });
       if (found == keyNeurons.end()) {
-        // Key neurons along the top row of the brain.
-        HexTile* tile = ganglion.GetTileAt(-3 + 2 * static_cast<int>(keyNeurons.size()), -3, 0);
-        Biobit* cell = keyCells->MakeCell(brain, tile, nullptr);
+        // Key neurons along a row above the centre, two columns apart.
+        const int k = static_cast<int>(keyNeurons.size());
+        HexTile* tile = ganglion.GetTileAt(-2 + 2 * k, 4 - k, -2 - k);
+        Biobit* cell = tile != nullptr ? keyCells->MakeCell(brain, tile, nullptr) : nullptr;
         if (cell == nullptr) return false;
         SelectOption(*cell, "key", key);
         keyNeurons.emplace_back(key, cell);
         found = keyNeurons.end() - 1;
       }
-      for (Biobit* soma : driven) found->second->AddSynapse(soma, "excite");
+      for (Biobit* soma : driven) {
+        if (!Wire(brain, ganglion, *found->second, *soma, "excite")) return false;
+      }
     }
     if (!part.driven) continue;
     // One pacemaker per driven limb (or one for all), a few tiles from the centre.
     Biobit* beat = shared;
     if (beat == nullptr) {
-      HexTile* tile = ganglion.GetTileAt(-3 + 2 * (placed % 4), 3 - 2 * (placed / 4), 0);
-      beat = pacemakers->MakeCell(brain, tile, nullptr);
+      // Rows of four, two columns apart; cube coordinates sum to zero.
+      const int column = placed % 4;
+      const int row = placed / 4;
+      HexTile* tile = ganglion.GetTileAt(-3 + 2 * column, 3 - column - 2 * row, -column + 2 * row);
+      beat = tile != nullptr ? pacemakers->MakeCell(brain, tile, nullptr) : nullptr;
       if (beat == nullptr) return false;
       ++placed;
       if (design.oneBeat) shared = beat;
@@ -220,7 +268,9 @@ bool Build(Creature& creature, DishEngine& dish, const Design& design) {
         }
       }
     }
-    for (Biobit* soma : driven) beat->AddSynapse(soma, "excite");
+    for (Biobit* soma : driven) {
+      if (!Wire(brain, ganglion, *beat, *soma, "excite")) return false;
+    }
   }
   return true;
 }
@@ -231,10 +281,13 @@ int main(int argc, char** argv) {
   std::string name;
   std::string design;
   std::string data = CREATUREGEN_DATA;
+  int beat = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--data" && i + 1 < argc) {
       data = argv[++i];
+    } else if (arg == "--beat" && i + 1 < argc) {
+      beat = std::atoi(argv[++i]);
     } else if (arg == "--design" && i + 1 < argc) {
       design = argv[++i];
     } else if (name.empty() && arg.rfind("--", 0) != 0) {
@@ -269,7 +322,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<Creature> creature = Creature::CreateDefault(&dish);
   if (!creature || creature->branches.empty()) return 1;
   creature->name = name;
-  if (chosen != nullptr && !Build(*creature, dish, *chosen)) return 1;
+  Design tuned = chosen != nullptr ? *chosen : Design{};
+  if (beat > 0) tuned.beat = beat;
+  if (chosen != nullptr && !Build(*creature, dish, tuned)) return 1;
   std::fprintf(product, "%s\n", CreatureDocument::ToJsonText(*creature).c_str());
   std::fflush(product);
   return 0;

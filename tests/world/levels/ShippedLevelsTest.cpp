@@ -13,6 +13,10 @@
 
 #include "body/Creature.h"
 #include "body/physics/PhysicsEngine.h"
+#include "brain/cells/Synapse.h"
+#include "brain/HexTile.h"
+#include "brain/Ganglion.h"
+#include "brain/Brain.h"
 #include "platform/KeyCodes.h"
 #include "platform/files/Files.h"
 #include "gui/ZelCanvas.h"
@@ -165,6 +169,41 @@ TEST_F(ShippedLevelsTest, EveryStartLeavesRoomForEveryShippedCreature) {
       EXPECT_EQ(touching, 0) << "parts in rock at the start " << TheLevel().StartPosition().ToString(true);
     }
   }
+}
+
+// Every shipped creature and every level's example, loaded, wires as a
+// player's connect tool does: each synapse leaves the tile next to the one
+// it ends on (the brain view draws it as a half line towards that tile),
+// and no two neurons' somas share a tile.
+TEST_F(ShippedLevelsTest, EveryShippedWireJoinsNeighbouringTiles) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> designs;
+  for (const auto& entry : fs::directory_iterator(SourceDir() + "/data/creatures")) designs.push_back(entry.path());
+  for (const auto& entry : fs::recursive_directory_iterator(SourceDir() + "/data/levels")) {
+    if (entry.path().filename() == "example.json") designs.push_back(entry.path());
+  }
+  std::sort(designs.begin(), designs.end());
+  ASSERT_GE(designs.size(), 18u);
+  PlayShipped("sandbox/level.mc");
+  int wires = 0;
+  for (const fs::path& design : designs) {
+    SCOPED_TRACE(fs::relative(design, SourceDir() + "/data").string());
+    ASSERT_TRUE(window->AdoptPlayerCreature(ReadCreature(design.string())));
+    std::set<const HexTile*> somaTiles;
+    for (const auto& biobit : window->Player()->brain->Biobits()) {
+      if (biobit->IsDeleted()) continue;
+      ASSERT_NE(biobit->Tile(), nullptr) << biobit->name;
+      if (biobit->IsSoma()) EXPECT_TRUE(somaTiles.insert(biobit->Tile()).second) << "two somas on one tile";
+      for (const auto& synapse : biobit->Synapses()) {
+        ASSERT_NE(synapse->post->Tile(), nullptr);
+        EXPECT_EQ(biobit->Tile()->ganglion, synapse->post->Tile()->ganglion);
+        EXPECT_EQ(Ganglion::HexDistance(biobit->Tile()->coordinate, synapse->post->Tile()->coordinate), 1)
+            << biobit->name << " onto " << synapse->post->name;
+        ++wires;
+      }
+    }
+  }
+  EXPECT_GT(wires, 0);
 }
 
 // In the workshop of every shipped level, at the smallest usual window, the
@@ -648,11 +687,16 @@ TEST_F(ShippedLevelsTest, TheSeeingTutorialWantsItsWiresFromTheEyes) {
   }
   ASSERT_EQ(eyes.size(), 2u);
   ASSERT_EQ(jets.size(), 2u);
+  // An eye's wires leave the tips of its axon: every tile of its cell.
   for (size_t i = 0; i < eyes.size(); ++i) {
-    nlohmann::ordered_json synapses = std::move((*eyes[i])["syns"]);
-    eyes[i]->erase("syns");
-    for (auto& synapse : synapses) synapse["pre"] = (*jets[i])["id"];
-    (*jets[i])["syns"] = std::move(synapses);
+    for (auto& biobit : unseeing[4]) {
+      if (biobit["cid"] != (*eyes[i])["cid"] || !biobit.contains("syns")) continue;
+      for (auto& synapse : biobit["syns"]) {
+        synapse["pre"] = (*jets[i])["id"];
+        (*jets[i])["syns"].push_back(synapse);
+      }
+      biobit.erase("syns");
+    }
   }
   workshop->mode = 0;
   ASSERT_TRUE(window->AdoptPlayerCreature(unseeing));
@@ -722,21 +766,33 @@ TEST_F(ShippedLevelsTest, TheWiringStepsWantTheirKeyOrEyeAndTheirJet) {
     const auto isJet = [&](const nlohmann::ordered_json& synapse) {
       return std::count(jets.begin(), jets.end(), synapse["post"].get<int64_t>()) > 0;
     };
+    // A neuron's wires leave the tips of its axon: every tile of its cell.
+    const auto tilesOf = [&](const nlohmann::ordered_json& soma) {
+      std::vector<nlohmann::ordered_json*> tiles;
+      for (auto& biobit : example[4]) {
+        if (biobit["cid"] == soma["cid"] && biobit.contains("syns")) tiles.push_back(&biobit);
+      }
+      return tiles;
+    };
     int moved = 0;
     if (c.otherJet) {
-      for (auto& synapse : (*senders[0])["syns"]) {
-        if (!isJet(synapse)) continue;
-        synapse["post"] = synapse["post"].get<int64_t>() == jets[0] ? jets[1] : jets[0];
-        ++moved;
+      for (nlohmann::ordered_json* tile : tilesOf(*senders[0])) {
+        for (auto& synapse : (*tile)["syns"]) {
+          if (!isJet(synapse)) continue;
+          synapse["post"] = synapse["post"].get<int64_t>() == jets[0] ? jets[1] : jets[0];
+          ++moved;
+        }
       }
     } else {
-      nlohmann::ordered_json& second = (*senders[1])["syns"];
-      for (size_t i = second.size(); i-- > 0;) {
-        if (!isJet(second[i])) continue;
-        second[i]["pre"] = (*senders[0])["id"];
-        (*senders[0])["syns"].push_back(second[i]);
-        second.erase(i);
-        ++moved;
+      for (nlohmann::ordered_json* tile : tilesOf(*senders[1])) {
+        nlohmann::ordered_json& second = (*tile)["syns"];
+        for (size_t i = second.size(); i-- > 0;) {
+          if (!isJet(second[i])) continue;
+          second[i]["pre"] = (*senders[0])["id"];
+          (*senders[0])["syns"].push_back(second[i]);
+          second.erase(i);
+          ++moved;
+        }
       }
     }
     ASSERT_EQ(moved, 1);
