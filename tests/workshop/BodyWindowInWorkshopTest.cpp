@@ -53,6 +53,32 @@ class BodyWindowInWorkshopTest : public workshoptest::WorkshopTest {
     Tick();
   }
   int Limbs() const { return static_cast<int>(Player()->baseBranch->Children().size()); }
+  // A fin clicked onto the core's right.
+  void PlaceAFin() {
+    realBodyWindow->SelectLimbIcon("fin");
+    const Vector2 c = Player()->GetPosition();
+    PointAt(Vector2(c.x + 30, c.y));
+    Tick();
+    Click();
+    ASSERT_EQ(Limbs(), 1);
+  }
+  // A unit across the fin's joint, from a mark of its base to one of its
+  // blade, left open as a swipe released on its last mark leaves it (click
+  // mode); the muscle count before it.
+  size_t OpenAChainAcrossTheFin() {
+    BodyWindow& editor = *realBodyWindow;
+    editor.SelectMuscleTool();
+    Tick();
+    Branch* base = Player()->baseBranch->Children().front();
+    Branch* blade = base->Children().front();
+    const size_t muscles = Player()->muscles.size();
+    BodyToolMuscle& tool = *editor.MuscleTool();
+    tool.currentMuscle =
+        Player()->AddMuscle(base->body, blade->body, *base->MuscleMarks()[0].local, *blade->MuscleMarks()[1].local);
+    tool.armed = true;
+    EXPECT_NE(tool.currentMuscle, nullptr);
+    return muscles;
+  }
   // The two ways out of the body editor and back: a live run, the brain.
   struct Trip {
     const char* name;
@@ -166,26 +192,10 @@ TEST_F(BodyWindowInWorkshopTest, TheChosenCategorysToolComesBackAfterLiveAndBrai
 // the brain leaves the body tools: each first records that muscle.
 TEST_F(BodyWindowInWorkshopTest, AnOpenMuscleChainIsRecordedBeforeLiveAndBrain) {
   Start();
-  BodyWindow& editor = *realBodyWindow;
-  editor.SelectLimbIcon("fin");
-  const Vector2 c = Player()->GetPosition();
-  PointAt(Vector2(c.x + 30, c.y));
-  Tick();
-  Click();
-  ASSERT_EQ(Limbs(), 1);
+  ASSERT_NO_FATAL_FAILURE(PlaceAFin());
   for (const Trip& trip : Trips()) {
     SCOPED_TRACE(trip.name);
-    editor.SelectMuscleTool();
-    Tick();
-    // A unit across the fin's joint, from a mark of its base to one of its blade.
-    Branch* base = Player()->baseBranch->Children().front();
-    Branch* blade = base->Children().front();
-    const size_t muscles = Player()->muscles.size();
-    BodyToolMuscle& tool = *editor.MuscleTool();
-    tool.currentMuscle =
-        Player()->AddMuscle(base->body, blade->body, *base->MuscleMarks()[0].local, *blade->MuscleMarks()[1].local);
-    tool.armed = true;
-    ASSERT_NE(tool.currentMuscle, nullptr);
+    const size_t muscles = OpenAChainAcrossTheFin();
     trip.go();
     Tick(2);
     EXPECT_EQ(Player()->muscles.size(), muscles + 1);
@@ -199,23 +209,8 @@ TEST_F(BodyWindowInWorkshopTest, AnOpenMuscleChainIsRecordedBeforeLiveAndBrain) 
 // before it as well; Ctrl+Shift+Z brings the muscle back.
 TEST_F(BodyWindowInWorkshopTest, CtrlZWithAnOpenMuscleChainTakesBackThatMuscleOnly) {
   Start();
-  BodyWindow& editor = *realBodyWindow;
-  editor.SelectLimbIcon("fin");
-  const Vector2 c = Player()->GetPosition();
-  PointAt(Vector2(c.x + 30, c.y));
-  Tick();
-  Click();
-  ASSERT_EQ(Limbs(), 1);
-  editor.SelectMuscleTool();
-  Tick();
-  Branch* base = Player()->baseBranch->Children().front();
-  Branch* blade = base->Children().front();
-  const size_t muscles = Player()->muscles.size();
-  BodyToolMuscle& tool = *editor.MuscleTool();
-  tool.currentMuscle =
-      Player()->AddMuscle(base->body, blade->body, *base->MuscleMarks()[0].local, *blade->MuscleMarks()[1].local);
-  tool.armed = true;
-  ASSERT_NE(tool.currentMuscle, nullptr);
+  ASSERT_NO_FATAL_FAILURE(PlaceAFin());
+  const size_t muscles = OpenAChainAcrossTheFin();
   const struct {
     bool shift;
     size_t muscles;
