@@ -97,6 +97,13 @@ void Cell::Update(float dt, int step, const Cell* next, const Cell* afterNext, C
       }
     }
   }
+  if (next && next->solver.Count() > 0) {
+    // Its solver's block too: the step reads all of it first thing.
+    const MathSolver::Layout arrays = next->solver.Arrays();
+    const auto* first = reinterpret_cast<const char*>(arrays.V);
+    const auto* last = reinterpret_cast<const char*>(arrays.start + next->solver.Count());
+    for (const char* at = first; at < last; at += 64) __builtin_prefetch(at);
+  }
   if (ghost || ablated) {
     for (Biobit* b : biobits) b->voltage = -70.0f;
     return;
