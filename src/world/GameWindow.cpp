@@ -271,6 +271,9 @@ void GameWindow::Render() {
   }
   canvas->CopyView("edit_spiderweb", "main");
   particles->Draw();
+  // The tutorial ring first on "tooltips": the tooltip of the button it
+  // rings is drawn over it and stays readable.
+  if (Level* played = PlayedLevel()) played->DrawTutorialPointer(*canvas);
   if (workshop) workshop->Render(*canvas);
   if (status) status->Render();
   if (level) level->DrawHud(*canvas);

@@ -322,7 +322,10 @@ void Level::DrawHud(IModeCanvas& canvas) {
   }
   if (top != nullptr) countdown_->Draw(*top);
   if (message != nullptr) message->DrawAll(*lifted);
-  // Above the rest of the HUD.
+}
+
+void Level::DrawTutorialPointer(IModeCanvas& canvas) {
+  ZelCanvas* zel = ZelCanvasOf(canvas);
   if (DrawLayer* tips = zel != nullptr ? zel->FindLayer("tooltips") : nullptr) tutorialPointer.Draw(*tips);
 }
 

@@ -40,6 +40,9 @@ class Level final : public ILevel {
   bool Loaded() const override { return loaded_; }
   void Update() override;
   void DrawHud(IModeCanvas& canvas) override;
+  // The tutorial ring on "tooltips", above the rest of the HUD; drawn before
+  // the tooltips so the ringed button's own tooltip stays readable.
+  void DrawTutorialPointer(IModeCanvas& canvas);
   bool GetFlag(const std::string& name) const override;
   void RunScriptEvent(const std::string& name) override { RunScriptEvent(kEvent, name); }
   void ShowText(const std::string& text) override;

@@ -17,6 +17,8 @@
 #include "app/SharedObjects.h"
 #include "bindings/CreatureDocument.h"
 #include "body/Creature.h"
+#include "gui/InterfaceStyle.h"
+#include "gui/ModeCanvasOverZel.h"
 #include "gui/ModeShaderManager.h"
 #include "gui/title/MainMenuWindow.h"
 #include "gui/title/MainMenuWorldMap.h"
@@ -33,6 +35,7 @@
 #include "support/TempFolders.h"
 #include "support/TestSupport.h"
 #include "world/FileWindow.h"
+#include "world/headless/HeadlessWorkshop.h"
 #include "world/levels/PlayFixture.h"
 #include "world/WorldObjects.h"
 
@@ -591,6 +594,37 @@ TEST_F(GameWindowTest, AMessageDrawsAboveAnOpenPanel) {
     }
     EXPECT_EQ(list, static_cast<const DrawList*>(zel.FindLayer(c.layer)));
   }
+}
+
+// The tutorial ring and the tooltip of the button it rings share
+// "tooltips": the tooltip is drawn after the ring, or the ring hides its text.
+TEST_F(GameWindowTest, ATooltipDrawsOverTheTutorialRing) {
+  // A workshop whose open tooltip is drawn as its menubars draw theirs.
+  class TooltipWorkshop final : public HeadlessWorkshop {
+   public:
+    using HeadlessWorkshop::HeadlessWorkshop;
+    void Render(IModeCanvas& canvas) override {
+      if (DrawLayer* tips = ZelCanvasOf(canvas)->FindLayer("tooltips"))
+        tips->DrawText("Fin", 400, 560, InterfaceStyle::titleFont, 1);
+    }
+  };
+  SetGameWorkshopMaker([](GameWindow& w) { return std::make_unique<TooltipWorkshop>(w); });
+  PlayInRoom(playtest::LevelText(""));
+  TheLevel().tutorialPointer.PointAt(Vector2(400, 570));
+  Tick();
+  const DrawList* tips = window->Zel()->FindLayer("tooltips");
+  rec.backend.Forget();
+  window->Render();
+  int ring = -1, tip = -1;
+  const std::vector<DrawRecord>& records = rec.backend.Records();
+  for (int i = 0; i < static_cast<int>(records.size()); ++i) {
+    if (records[i].list != tips) continue;
+    if (records[i].op == DrawOp::Text && records[i].text == "Fin") tip = i;
+    if (records[i].op != DrawOp::Text && ring < 0) ring = i;
+  }
+  ASSERT_GE(ring, 0);
+  ASSERT_GE(tip, 0);
+  EXPECT_LT(ring, tip);
 }
 
 TEST_F(GameWindowTest, EndLetsGoOfTheGameAndTheCachedLevelTexts) {
