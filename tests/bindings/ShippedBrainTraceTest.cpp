@@ -71,9 +71,9 @@ TEST_F(ShippedBrainTrace, VoltagesMatchTheRecordedRunToTheBit) {
   // that step unchanged (the drifter's hash held).
   const std::map<std::string, uint64_t> recorded = {
       {"bobber.json", 0x80bde90a2b7c0172ull},  {"browser.json", 0x597236054fb512a5ull},
-      {"drifter.json", 0x14650fb0739d0383ull}, {"grappler.json", 0xd76024cad625a688ull},
+      {"drifter.json", 0x14650fb0739d0383ull}, {"grappler.json", 0x586bbd51461685d1ull},
       {"gulper.json", 0xca2c06522c841c52ull},  {"sculler.json", 0xcc9a241da451bd66ull},
-      {"snapper.json", 0x1fcad71c9e6c7a45ull}, {"squirt.json", 0xceb97e3af62fddc0ull},
+      {"snapper.json", 0x1fcad71c9e6c7a45ull}, {"squirt.json", 0x3a6fb8ec330a6ba7ull},
   };
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(SourceDir() + "/data/creatures/")) {

@@ -83,7 +83,7 @@ const std::vector<Design>& Designs() {
       // Two fins beating together behind the core.
       {"sculler", {{"fin", 150, 14, true}, {"fin", 210, 14, true}}, 90},
       // One jet pushing from behind, an eye looking ahead.
-      {"squirt", {{"jet", 180, 12, true}, {"eye", 0, 12, false}}, 130},
+      {"squirt", {{"jet", 180, 12, true}, {"eye", 0, 12, false}}, 55},
       // A grazer's mouth ahead, a fin on each flank.
       {"browser", {{"grazer", 0, 12, false}, {"fin", 90, 14, true}, {"fin", 270, 14, true}}, 70},
       // A tooth and an eye ahead, a jet behind.
@@ -93,7 +93,7 @@ const std::vector<Design>& Designs() {
       // A sucker and a harpoon ahead, two jets behind.
       {"grappler",
        {{"sucker", 330, 12, false}, {"harpoon", 30, 12, false}, {"jet", 160, 12, true}, {"jet", 200, 12, true}},
-       100},
+       140},
       // A mouth ahead and three fins.
       {"gulper",
        {{"mouth", 0, 12, false}, {"fin", 120, 14, true}, {"fin", 180, 14, true}, {"fin", 240, 14, true}},
