@@ -168,7 +168,9 @@ echo "ok: the markers button, 'start' and a click on a cell place a marker"
 
 # Back to the tiles tool, as the editor starts; the letter must not reach the name box.
 until_next "map editor tool: tiles" press e
-shot placed
+# The pin, like the loaded one below, may come up a frame after the click on
+# a busy machine: shoot until it shows (the check below fails if it never does).
+shot_until placed 20 '[ "$(count_pixels "$WORK/placed.bmp" $ROOM "$RED")" -gt 40 ]'
 ctrl_until_next "opening file window for folder 'levels/'" s
 wait_line "file window: SAVE to DISC"
 xdotool type --window "$WIN" --delay 80 "$NAME"
