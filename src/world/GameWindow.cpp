@@ -273,7 +273,7 @@ void GameWindow::Render() {
   particles->Draw();
   // The tutorial ring first on "tooltips": the tooltip of the button it
   // rings is drawn over it and stays readable.
-  if (Level* played = PlayedLevel()) played->DrawTutorialPointer(*canvas);
+  if (level) level->DrawTutorialPointer(*canvas);
   if (workshop) workshop->Render(*canvas);
   if (status) status->Render();
   if (level) level->DrawHud(*canvas);

@@ -17,6 +17,8 @@ class ILevel {
   // The level's work per update and its heads-up drawing per render.
   virtual void Update() = 0;
   virtual void DrawHud(IModeCanvas& canvas) = 0;
+  // Its tutorial ring, drawn before the tooltips so they cover it (none by default).
+  virtual void DrawTutorialPointer(IModeCanvas&) {}
   // A named level flag, false when absent.
   virtual bool GetFlag(const std::string& name) const = 0;
   // Runs the level script's handler of that event ("live", "edit", ...).

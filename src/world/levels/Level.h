@@ -42,7 +42,7 @@ class Level final : public ILevel {
   void DrawHud(IModeCanvas& canvas) override;
   // The tutorial ring on "tooltips", above the rest of the HUD; drawn before
   // the tooltips so the ringed button's own tooltip stays readable.
-  void DrawTutorialPointer(IModeCanvas& canvas);
+  void DrawTutorialPointer(IModeCanvas& canvas) override;
   bool GetFlag(const std::string& name) const override;
   void RunScriptEvent(const std::string& name) override { RunScriptEvent(kEvent, name); }
   void ShowText(const std::string& text) override;
