@@ -17,6 +17,7 @@
 #include "platform/Fatal.h"
 #include "platform/files/Files.h"
 #include "platform/FrameLoop.h"
+#include "platform/HeapPages.h"
 #include "platform/PlatformState.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/GlBackend.h"
@@ -116,6 +117,8 @@ class Game : private GameServices, public Dendrell {
 }  // namespace
 
 int main() {
+  // Before anything fills the heap: a room of creatures steps faster on large pages.
+  UseLargePagesForTheHeap();
   // The platform's services for the whole run. Static: a normal return
   // closes the sound device and then the HTTP client after the game; the
   // game's own ends go through Fatal, which leaves them to the system.
