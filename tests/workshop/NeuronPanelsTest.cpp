@@ -467,6 +467,32 @@ TEST_F(NeuronPanelsTest, ChannelNamesAboveTheDotsNeverOverlap) {
   EXPECT_EQ(TooltipLines(Row(0), dots[2]).front(), dots[2]->channels.front()->GetDisplayName());
 }
 
+// A name cut short ends on its word: "Graded sense" reads "Graded.", never
+// "Graded .", wherever the space falls in the cut.
+TEST_F(NeuronPanelsTest, ACutChannelNameEndsOnAWordNotOnASpace) {
+  Biobit* a = Soma(T(0, 0, 0));
+  const char* const names[] = {"Ab cdefghijk", "Abc defghijk", "Abcd efghijk", "Abcde fghijk",
+                               "Abcdef ghijk", "Abcdefg hijk", "Abcdefgh ijk"};
+  int hash = 9000;
+  for (const char* name : names) {
+    std::shared_ptr<IonChannel> channel = IonChannel::CreateByName(a, "sense_graded", "");
+    channel->SetName(name);
+    channel->SetScriptHash(++hash);  // a dot of its own
+    a->AddChannel(channel);
+  }
+  Show(a);
+  Tick();
+  int cut = 0;
+  for (ChannelDot* dot : Row(0).Dots()) {
+    const std::string& label = dot->nameLabel->text;
+    SCOPED_TRACE(label);
+    if (label.back() != '.') continue;
+    ++cut;
+    EXPECT_NE(label[label.size() - 2], ' ');
+  }
+  EXPECT_EQ(cut, 7);
+}
+
 TEST_F(NeuronPanelsTest, DotClicksSwitchChannelsAndShiftClickOpensTheChannelPanel) {
   Biobit* a = Soma(T(0, 0, 0));
   Show(a);

@@ -32,12 +32,14 @@ namespace {
 // longer name would run into its neighbour's (the tooltip names it whole).
 constexpr float kNameWidth = 52.0f;
 
-// The name, or as much of it as fits the width with a closing ".".
+// The name, or as much of it as fits the width with a closing "." (a cut
+// at a space closes the word before it: "Graded.", not "Graded .").
 std::string FitName(const std::string& name, const std::string& fontName, float width) {
   const BitmapFont* font = GetFont(fontName);
   if (font == nullptr || GuiTextWidth(font, name) <= width) return name;
   std::string cut = name;
   while (!cut.empty() && GuiTextWidth(font, cut + ".") > width) cut.pop_back();
+  while (!cut.empty() && cut.back() == ' ') cut.pop_back();
   return cut + ".";
 }
 constexpr float kUnitsScale = 120.0f;  // dots under this total are drawn against it

@@ -319,6 +319,53 @@ TEST_F(ShippedLevelsTest, TheTutorialGoalWantsEveryStepDone) {
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
+// Undone work takes the first tutorial's steps back to the step that makes
+// it: no step speaks of a fin, a pacemaker or a wire the creature has not
+// got. A fin undone and put back asks for its muscle again.
+TEST_F(ShippedLevelsTest, TheFirstTutorialsStepsGoBackWithUndoneWork) {
+  RecordingWorkshop*& workshop = RecordWorkshop();
+  PlayShipped("tutorials/full/level.mc");
+  const nlohmann::ordered_json alone = CreatureFixture("fin_alone.json");
+  const nlohmann::ordered_json finned = CreatureFixture("fin_pacemaker.json");
+  nlohmann::ordered_json unwired = finned;
+  for (auto& biobit : unwired[4]) biobit.erase("syns");
+  nlohmann::ordered_json core = alone;
+  core[2] = nlohmann::ordered_json::array({core[2][0]});  // the core branch alone
+  for (size_t section : {0, 1, 3, 4}) core[section] = nlohmann::ordered_json::array();
+  // Every step done by its own action.
+  ASSERT_TRUE(window->AdoptPlayerCreature(alone));
+  Tick();
+  workshop->category = "muscles";
+  Creature& creature = *window->Player();
+  creature.AddMuscle(creature.branches[1]->body, creature.branches[2]->body, Vector2(2, 0), Vector2(-2, 0));
+  Tick();
+  workshop->mode = 0;
+  Tick();
+  ASSERT_TRUE(window->AdoptPlayerCreature(finned));
+  Tick();
+  ASSERT_EQ(TheLevel().variables["step"], "live");
+  const struct {
+    const nlohmann::ordered_json* creature;
+    const char* step;
+    const char* objective;
+  } adopted[] = {
+      {&unwired, "connect", "Drag from the pacemaker to a motor neuron"},
+      {&finned, "live", "Go live"},
+      {&alone, "pacemaker", "Paint a pacemaker neuron in the brain"},
+      {&finned, "live", "Go live"},
+      {&core, "limb", "Add a fin to your creature"},
+      {&finned, "muscle", "Make a muscle: swipe across the red diamonds of the fin"},
+  };
+  for (const auto& row : adopted) {
+    SCOPED_TRACE(row.step);
+    ASSERT_TRUE(window->AdoptPlayerCreature(*row.creature));
+    Tick();
+    EXPECT_EQ(TheLevel().variables["step"], row.step);
+    EXPECT_EQ(workshop->objective, row.objective);
+  }
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
 // The complete bar of the tutorial: "< back" goes back to editing (the bar
 // gone, the live step shown again, the win kept); "next >" leaves.
 TEST_F(ShippedLevelsTest, TheTutorialsBarGoesBackToEditingOrOnToTheMap) {
