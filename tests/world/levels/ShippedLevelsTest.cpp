@@ -1017,8 +1017,8 @@ TEST_F(ShippedRaceTest, BackToEditingClearsTheRaceAndTheBarRacesAgainOrLeaves) {
 }
 
 // Hatching the player's egg before the go (a click) is a false start; Space
-// is the play key and simply goes back to editing. Either way the race is
-// cleared and the design comes back.
+// is the play key and simply goes back to editing. Either way the race and
+// its countdown are cleared and the design comes back.
 TEST_F(ShippedRaceTest, AClickBeforeTheGoIsAFalseStartAndSpaceGoesBackToEditing) {
   const struct {
     int code;
@@ -1038,6 +1038,8 @@ TEST_F(ShippedRaceTest, AClickBeforeTheGoIsAFalseStartAndSpaceGoesBackToEditing)
     EXPECT_FALSE(window->live);
     EXPECT_EQ(Logged("Show: False start!"), c.falseStarts);
     EXPECT_EQ(TheLevel().variables["stage"], "ready");
+    // Its countdown goes with the race, not on over the workshop.
+    EXPECT_FALSE(TheLevel().GetCountdown()->Running());
     Tick();
     EXPECT_EQ(Eggs(), 0);
     EXPECT_EQ(Rivals(), 0);
