@@ -1016,6 +1016,28 @@ TEST_F(ShippedRaceTest, BackToEditingClearsTheRaceAndTheBarRacesAgainOrLeaves) {
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
+// A race left once a rival was in leaves no time behind: the next race's
+// table holds only its own finishers.
+TEST_F(ShippedRaceTest, ARaceLeftMidwayLeavesNoTimesForTheNext) {
+  for (const Race& race : kRaces) {
+    SCOPED_TRACE(race.level);
+    PlayShipped(race.level);
+    ASSERT_TRUE(window->AdoptPlayerCreature(CreatureFixture("fin_alone.json")));
+    GoLiveAndHatch(race);
+    const auto& times = TheLevel().raceEnd.times;
+    for (int ticks = 0; times.empty() && ticks < 4200; ++ticks) Tick();
+    ASSERT_FALSE(times.empty());
+    ASSERT_FALSE(TheLevel().IsComplete());
+    window->SetLive(false);
+    ASSERT_TRUE(window->AdoptPlayerCreature(Example(race.level)));
+    GoLiveAndHatch(race);
+    RunToTheEnd();
+    ASSERT_TRUE(TheLevel().Won());
+    ASSERT_EQ(times.size(), 1u);
+    EXPECT_EQ(times.front().first, "You");
+  }
+}
+
 // Hatching the player's egg before the go (a click) is a false start; Space
 // is the play key and simply goes back to editing. Either way the race and
 // its countdown are cleared and the design comes back.
