@@ -356,6 +356,8 @@ void GameWindow::GoLive() {
 }
 
 void GameWindow::BackToEditing() {
+  // The race it counted down to is over: it does not slide on over the workshop.
+  if (Level* played = PlayedLevel()) played->StopCountdown();
   level->RunScriptEvent("edit");
   if (!dish) return;
   std::optional<nlohmann::ordered_json> back;

@@ -305,8 +305,8 @@ void Level::DrawHud(IModeCanvas& canvas) {
     for (auto& sprite : beacon->sprites) sprite->Draw(sprite->layer);
   }
   // The countdown goes above every panel of the workshop, which draws on
-  // higher layers than "hud". A message shown meanwhile (a false start)
-  // goes above its band, where it can be read.
+  // higher layers than "hud". A message shown meanwhile goes above its
+  // band, where it can be read.
   DrawLayer* top = countdown_ && countdown_->Running() && zel != nullptr ? zel->FindLayer("hudmodal") : nullptr;
   // An open floating panel (the pattern book, a manual, a neuron's property
   // panels) lies above "hud" and may cover the message's row: the message

@@ -51,6 +51,10 @@ class Level final : public ILevel {
   // Starts the race countdown, made on first use (a negative duration
   // counts as 0); a second call restarts it.
   void RunCountdown(int32_t durationMs);
+  // Ends a running countdown at once (going back to editing).
+  void StopCountdown() {
+    if (countdown_) countdown_->Stop();
+  }
   // The beacons AddBeacon raised, in creation order.
   const std::vector<std::unique_ptr<LevelBeacon>>& Beacons() const { return beacons_; }
   // The race countdown, or nullptr before the first RunCountdown.

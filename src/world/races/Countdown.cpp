@@ -71,6 +71,15 @@ void Countdown::Start(int32_t totalMs, const ZelCanvas& canvas) {
   bar->size.y = 1;
 }
 
+void Countdown::Stop() {
+  timer.paused = true;
+  index = kPictures;
+  for (auto& picture : images) {
+    if (picture) picture->HideNow();
+  }
+  if (bar) bar->HideNow();
+}
+
 void Countdown::Update(ZelCanvas& canvas, float speed) {
   if (!Running()) return;
   for (auto& picture : images) {

@@ -29,6 +29,9 @@ class Countdown {
   void LoadImage(const std::string& file);
   // Runs from the first picture; restarts a running countdown.
   void Start(int32_t totalMs, const ZelCanvas& canvas);
+  // Ends it at once, nothing left on screen: the race it counted down to
+  // is gone (the player went back to editing).
+  void Stop();
   // One update: the elements, then the timer by speed x 16 ms.
   void Update(ZelCanvas& canvas, float speed);
   // The band, then the pictures, while running.

@@ -527,8 +527,8 @@ TEST_F(GameWindowTest, TheCountdownDrawsAboveEveryPanel) {
   EXPECT_EQ(hud.VertexCount(), 0u);
 }
 
-// A message shown while the countdown runs (a false start) is drawn above
-// its band, and only while it runs: afterwards it is back on "hud".
+// A message shown while the countdown runs is drawn above its band, and
+// only while it runs: afterwards it is back on "hud".
 TEST_F(GameWindowTest, AMessageDuringTheCountdownDrawsAboveItsBand) {
   PlayInRoom(playtest::LevelText(""));
   Level& level = TheLevel();

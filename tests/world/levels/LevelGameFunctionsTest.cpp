@@ -427,10 +427,13 @@ TEST_F(LevelGameFunctionsTest, CreaturesItemsAndEggsAreCountedNamedAndCleared) {
   const size_t before = window->dish->creatures.size();
   Run("level.hatch_all_eggs();");
   EXPECT_EQ(window->dish->creatures.size(), before + 2);
+  EXPECT_EQ(Run("level.result = level.count_items(\"eggpiece1\") + level.count_items(\"eggpiece2\");"), "4.0");
   Run("level.add_creature(\"pip\", \"egg\", \"pos:700,150\"); level.order66();"
       "level.result = level.count_creatures() + level.count_items(\"plankton\");");
   EXPECT_EQ(TheLevel().variables["result"], "1.0");
   for (const auto& creature : window->dish->creatures) EXPECT_TRUE(creature->IsDestroyed());
+  // The hatched eggs' shells went with the eggs; the plankton and rocks stay.
+  EXPECT_EQ(Run("level.result = level.count_items();"), "3.0");
 }
 
 TEST_F(LevelGameFunctionsTest, CompletionShowsTheBarAfterItsDelayAndTakesTheEndscreenRows) {

@@ -1063,9 +1063,31 @@ TEST_F(ShippedRaceTest, BackToEditingClearsTheRaceAndTheBarRacesAgainOrLeaves) {
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
+// A race left once a rival was in leaves no time behind: the next race's
+// table holds only its own finishers.
+TEST_F(ShippedRaceTest, ARaceLeftMidwayLeavesNoTimesForTheNext) {
+  for (const Race& race : kRaces) {
+    SCOPED_TRACE(race.level);
+    PlayShipped(race.level);
+    ASSERT_TRUE(window->AdoptPlayerCreature(CreatureFixture("fin_alone.json")));
+    GoLiveAndHatch(race);
+    const auto& times = TheLevel().raceEnd.times;
+    for (int ticks = 0; times.empty() && ticks < 4200; ++ticks) Tick();
+    ASSERT_FALSE(times.empty());
+    ASSERT_FALSE(TheLevel().IsComplete());
+    window->SetLive(false);
+    ASSERT_TRUE(window->AdoptPlayerCreature(Example(race.level)));
+    GoLiveAndHatch(race);
+    RunToTheEnd();
+    ASSERT_TRUE(TheLevel().Won());
+    ASSERT_EQ(times.size(), 1u);
+    EXPECT_EQ(times.front().first, "You");
+  }
+}
+
 // Hatching the player's egg before the go (a click) is a false start; Space
-// is the play key and simply goes back to editing. Either way the race is
-// cleared and the design comes back.
+// is the play key and simply goes back to editing. Either way the race and
+// its countdown are cleared and the design comes back.
 TEST_F(ShippedRaceTest, AClickBeforeTheGoIsAFalseStartAndSpaceGoesBackToEditing) {
   const struct {
     int code;
@@ -1085,6 +1107,8 @@ TEST_F(ShippedRaceTest, AClickBeforeTheGoIsAFalseStartAndSpaceGoesBackToEditing)
     EXPECT_FALSE(window->live);
     EXPECT_EQ(Logged("Show: False start!"), c.falseStarts);
     EXPECT_EQ(TheLevel().variables["stage"], "ready");
+    // Its countdown goes with the race, not on over the workshop.
+    EXPECT_FALSE(TheLevel().GetCountdown()->Running());
     Tick();
     EXPECT_EQ(Eggs(), 0);
     EXPECT_EQ(Rivals(), 0);
