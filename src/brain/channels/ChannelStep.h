@@ -159,13 +159,13 @@ inline __attribute__((always_inline)) unsigned IonChannel::TableInputs(float v) 
     results |= static_cast<unsigned>(signed_[(tableBelow_ >> k) & 1u] > tableThreshold_[k]) << k;
   }
 #endif
-  if (tableFlag_[0] != kNoFlag) {
+  if (tableFlag_[0] != 0) {
     unsigned flags = static_cast<unsigned>(received_) & 15u;
     if (!timers_.empty()) {
       const Timer& first = *timers_.front();
       flags |= (first.done ? 1u : 0u) << kDoneFlag | (first.fired ? 1u : 0u) << kFiredFlag;
     }
-    results |= (((flags >> tableFlag_[0]) & 1u) | ((flags >> tableFlag_[1]) & 1u) << 1) << tableFlagAt_;
+    results |= ((flags & tableFlag_[0]) != 0 ? 8u : 0u) | ((flags & tableFlag_[1]) != 0 ? 4u : 0u);
   }
   return results;
 }

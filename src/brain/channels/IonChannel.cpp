@@ -340,7 +340,7 @@ bool IonChannel::CompileTable() {
     bool walk = false;
     for (uint32_t i = 0; i < programSize_ && !walk;) {
       const RuleOp& op = ops[i];
-      const unsigned at = input[i] < kTableInputs ? input[i] : voltages + input[i] - kTableInputs;
+      const unsigned at = input[i] < kTableInputs ? input[i] : 2 * kTableInputs - 1 - input[i];
       // After the restart the first timer is not done.
       const bool notDone = restart && input[i] >= kTableInputs && flags[input[i] - kTableInputs] == kDoneFlag;
       if ((notDone ? 0u : (results >> at) & 1u) != (op.bits & kExpected)) {
@@ -365,8 +365,7 @@ bool IonChannel::CompileTable() {
   }
   for (unsigned k = 0; k < kTableInputs; ++k) tableThreshold_[k] = k < voltages ? thresholds[k] : kNever;
   tableBelow_ = static_cast<uint8_t>(below);
-  for (unsigned k = 0; k < kTableFlags; ++k) tableFlag_[k] = k < flagCount ? flags[k] : kNoFlag;
-  tableFlagAt_ = static_cast<uint8_t>(voltages);
+  for (unsigned k = 0; k < kTableFlags; ++k) tableFlag_[k] = static_cast<uint8_t>(k < flagCount ? 1u << flags[k] : 0u);
   return true;
 }
 

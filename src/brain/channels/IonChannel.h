@@ -191,11 +191,10 @@ class alignas(64) IonChannel {
   // leaves the timer not done when its duration is 2 or more (0.95 of it,
   // truncated, is at least 1), as the entry takes it for the tests after it;
   // with a shorter one the rules are walked.
-  static constexpr unsigned kTableInputs = 4;        // voltages first, then flags
+  static constexpr unsigned kTableInputs = 4;        // voltages from the first, flags from the last
   static constexpr unsigned kTableFlags = 2;         // of which flags at most
   static constexpr uint16_t kTableWalk = 0x8000;     // an entry whose rules must be walked
   static constexpr uint16_t kTableRestart = 0x1000;  // an entry that restarts the first timer
-  static constexpr uint8_t kNoFlag = 7;              // a flag input no flag sets
   // The flag word: the received transmitters, then the first timer's flags.
   static constexpr unsigned kDoneFlag = 4;
   static constexpr unsigned kFiredFlag = 5;
@@ -281,10 +280,9 @@ class alignas(64) IonChannel {
   // transmitters released in bits 8 to 11, and kTableRestart; or kTableWalk.
   uint16_t table_[1u << kTableInputs] = {};
   uint8_t tableBelow_ = 0;
-  // Flag input k tests that bit of the flag word (kNoFlag for none) and is
-  // input tableFlagAt_ + k.
-  uint8_t tableFlag_[kTableFlags] = {kNoFlag, kNoFlag};
-  uint8_t tableFlagAt_ = 0;
+  // Flag input k, input 3 - k, tests these bits of the flag word (none for
+  // an unused one).
+  uint8_t tableFlag_[kTableFlags] = {0, 0};
   // The compiled rules when they fit, after the table.
   alignas(64) RuleOp programInline_[kInlineOps];
 
