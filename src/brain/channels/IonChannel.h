@@ -179,7 +179,7 @@ class alignas(64) IonChannel {
   static constexpr uint8_t kExpected = 1;
   static constexpr uint8_t kFlag = 2;
   static constexpr float kNever = std::numeric_limits<float>::infinity();  // a band no voltage lies in
-  // Rules of common size are kept inside the channel, after its table.
+  // Rules of common size are kept inside the channel, after its quiet bands.
   static constexpr size_t kInlineOps = 7;
   // The rules as a table: when they test no more than four voltages and
   // flags (the first timer's, a transmitter), and neither the lock nor the
@@ -283,11 +283,11 @@ class alignas(64) IonChannel {
   // Flag input k, input 3 - k, tests these bits of the flag word (none for
   // an unused one).
   uint8_t tableFlag_[kTableFlags] = {0, 0};
-  // The compiled rules when they fit, after the table.
-  alignas(64) RuleOp programInline_[kInlineOps];
 
-  float openingSpeed_ = 1.0f;  // 0..1
-  float closingSpeed_ = 1.0f;  // 0..1
+  // What the update reads while the open level moves or the state changes,
+  // one line, then the compiled rules when they fit.
+  alignas(64) float openingSpeed_ = 1.0f;  // 0..1
+  float closingSpeed_ = 1.0f;              // 0..1
   // Per lock and target state (bit 0 locked, bit 1 open): while the voltage
   // lies in [low, high] and none of the transmitters of the state's four
   // bits here arrived, no rule that would change anything holds and every
@@ -300,6 +300,7 @@ class alignas(64) IonChannel {
   uint16_t quietTimer_ = 0;
   float quietLow_[4] = {kNever, kNever, kNever, kNever};
   float quietHigh_[4] = {-kNever, -kNever, -kNever, -kNever};
+  RuleOp programInline_[kInlineOps];
   std::vector<const IonTrigger*> slowConditions_;   // keyboard, random and odd conditions
   std::vector<std::unique_ptr<IonTrigger>> rules_;  // in the order they were added
   float modulationGain_ = 0.0f;                     // modulatory strength onto its biobit
