@@ -432,7 +432,10 @@ TEST_F(IonChannelTest, ChannelScriptTableWritesEachScriptOnceByHash) {
 // they would change nothing; rules that name another channel run through
 // their objects. Random rule lists, run both ways over the same voltages,
 // masks, random draws and changes of lock and target from outside, must
-// leave the channels alike after every substep.
+// leave the channels alike after every substep. The programs after the
+// first 300 test only voltages, the first timer (of durations down to -1)
+// and transmitters, and mostly restart the first timer, as rules that the
+// channel runs from a table do.
 TEST_F(IonChannelTest, CompiledRulesActExactlyAsTheirObjects) {
   std::mt19937 pick(11);
   auto below = [&pick](int n) { return static_cast<int>(pick() % static_cast<unsigned>(n)); };
@@ -442,12 +445,21 @@ TEST_F(IonChannelTest, CompiledRulesActExactlyAsTheirObjects) {
     int kind, a, b;
     float threshold;
   };
-  for (int program = 0; program < 300; ++program) {
+  for (int program = 0; program < 900; ++program) {
+    const bool tabled = program >= 300;
+    // Mostly restarts and timer tests, on two voltages.
+    const int tableKinds[] = {0, 1, 1, 2, 6};
+    const int tableActions[] = {kActionResetTimer, kActionClose, kActionOpen, kActionReleaseTransmitter, kActionUnlock};
     std::vector<Call> calls;
     const int rules = 1 + below(4);
     for (int r = 0; r < rules; ++r) {
-      for (int c = below(3); c >= 0; --c) calls.push_back({below(7), below(4), below(2), voltages[below(9)]});
-      for (int a = below(4); a > 0; --a) calls.push_back({7 + below(6), below(6) - 1, 0, 0.0f});
+      for (int c = below(3); c >= 0; --c) {
+        calls.push_back(tabled ? Call{tableKinds[below(5)], below(4), below(2), voltages[2 + below(2) * 5]}
+                               : Call{below(7), below(4), below(2), voltages[below(9)]});
+      }
+      for (int a = tabled ? 1 + below(2) : below(4); a > 0; --a) {
+        calls.push_back({7 + (tabled ? tableActions[below(5)] : below(6)), tabled ? below(2) : below(6) - 1, 0, 0.0f});
+      }
     }
     auto build = [&](IonChannel& c) {
       CreateNamedTimer(2, c.Timers(), "a");
@@ -460,7 +472,13 @@ TEST_F(IonChannelTest, CompiledRulesActExactlyAsTheirObjects) {
       for (const Call& call : calls) {
         switch (call.kind) {
           case 0: t = TriggerVoltage::Create(&c, call.threshold, call.b == 1); break;
-          case 1: t = TriggerTimer::Create(&c, call.a % 2 ? "a" : "b", 2 + call.a, call.b == 1); break;
+          case 1:
+            if (tabled) {
+              t = TriggerTimer::Create(&c, "a", call.a - 1, call.b == 1);
+            } else {
+              t = TriggerTimer::Create(&c, call.a % 2 ? "a" : "b", 2 + call.a, call.b == 1);
+            }
+            break;
           case 2: t = TriggerTransmitter::Create(&c, call.a); break;
           case 3: t = TriggerChannelLocked::Create(&c, call.b == 1); break;
           case 4: t = TriggerChannelOpen::Create(&c, call.b == 1); break;

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "app/time/Timer.h"
 #include "brain/Biobit.h"
@@ -48,6 +51,19 @@ inline void RestartTimer(Timer& timer) {
   timer.remaining = remaining > -2147483648.0f && remaining < 2147483648.0f ? static_cast<int32_t>(remaining)
                                                                             : ToIntChecked(remaining);
   timer.done = timer.remaining <= 0;
+}
+
+// Per mask of four lanes, the sign bit in each lane of the mask: the
+// voltage tests' -V, one xor for all four.
+struct LaneSigns {
+  alignas(16) uint32_t lanes[16][4];
+};
+constexpr LaneSigns MakeLaneSigns() {
+  LaneSigns signs{};
+  for (unsigned mask = 0; mask < 16; ++mask) {
+    for (unsigned k = 0; k < 4; ++k) signs.lanes[mask][k] = ((mask >> k) & 1u) << 31;
+  }
+  return signs;
 }
 
 }  // namespace channel_step
@@ -128,6 +144,32 @@ inline __attribute__((always_inline)) unsigned IonChannel::RunCompiledRules(unsi
   return state;
 }
 
+inline __attribute__((always_inline)) unsigned IonChannel::TableInputs(float v) const {
+  unsigned results;
+#if defined(__SSE2__)
+  // The four voltage tests in one comparison: -V is V with its sign bit set.
+  static constexpr channel_step::LaneSigns kSigns = channel_step::MakeLaneSigns();
+  const __m128 signs = _mm_load_ps(reinterpret_cast<const float*>(kSigns.lanes[tableBelow_ & 15u]));
+  const __m128 values = _mm_xor_ps(_mm_set1_ps(v), signs);
+  results = static_cast<unsigned>(_mm_movemask_ps(_mm_cmpgt_ps(values, _mm_load_ps(tableThreshold_))));
+#else
+  const float signed_[2] = {v, -v};
+  results = 0;
+  for (unsigned k = 0; k < kTableInputs; ++k) {
+    results |= static_cast<unsigned>(signed_[(tableBelow_ >> k) & 1u] > tableThreshold_[k]) << k;
+  }
+#endif
+  if (tableFlag_[0] != 0) {
+    unsigned flags = static_cast<unsigned>(received_) & 15u;
+    if (!timers_.empty()) {
+      const Timer& first = *timers_.front();
+      flags |= (first.done ? 1u : 0u) << kDoneFlag | (first.fired ? 1u : 0u) << kFiredFlag;
+    }
+    results |= ((flags & tableFlag_[0]) != 0 ? 8u : 0u) | ((flags & tableFlag_[1]) != 0 ? 4u : 0u);
+  }
+  return results;
+}
+
 inline __attribute__((always_inline)) void IonChannel::UpdateRulesInline(int step) {
   // Read once: nothing before the rules changes them.
   const unsigned bits = bits_;
@@ -161,7 +203,19 @@ inline __attribute__((always_inline)) void IonChannel::UpdateRulesInline(int ste
     quiet = (timerNeeds & flags) == 0 && ((timerNeeds >> 2) & ~flags) == 0;
   }
   if (!quiet) {
-    if (!Has(kByObjects)) {
+    if (Has(kTabled)) {
+      const unsigned entry = table_[TableInputs(voltage)];
+      if (!(entry & (kTableWalk | kTableRestart))) {
+        SetState(entry >> (2 * before));
+        released_ = static_cast<int8_t>((entry >> 8) & 15u);
+      } else if (!(entry & kTableWalk) && !timers_.empty() && timers_.front()->duration >= 2) {
+        channel_step::RestartTimer(*timers_.front());
+        SetState(entry >> (2 * before));
+        released_ = static_cast<int8_t>((entry >> 8) & 15u);
+      } else {
+        SetState(RunCompiledRules(before, voltage));
+      }
+    } else if (!Has(kByObjects)) {
       SetState(RunCompiledRules(before, voltage));
     } else {
       for (const auto& rule : rules_) rule->Evaluate();

@@ -1,6 +1,7 @@
 #include "brain/channels/IonChannel.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <iterator>
 #include <limits>
@@ -176,6 +177,7 @@ __attribute__((noinline)) void IonChannel::CompileRules() {
   slowConditions_.clear();
   Put(kCompiled, true);
   Put(kByObjects, true);
+  Put(kTabled, false);
   bandState_ = kNoBand;
   // Never quiet until the rules compile.
   std::fill(std::begin(quietLow_), std::end(quietLow_), std::numeric_limits<float>::infinity());
@@ -279,6 +281,92 @@ __attribute__((noinline)) void IonChannel::CompileRules() {
   }
   Put(kByObjects, false);
   CompileQuietBands();
+  Put(kTabled, CompileTable());
+}
+
+bool IonChannel::CompileTable() {
+  const RuleOp* const ops = programSize_ <= kInlineOps ? programInline_ : programHeap_.data();
+  if (programSize_ > UINT8_MAX) return false;
+  // The inputs: each distinct voltage test, then each flag.
+  float thresholds[kTableInputs];
+  unsigned below = 0;
+  unsigned voltages = 0;
+  uint8_t flags[kTableFlags];
+  unsigned flagCount = 0;
+  // Per op, the input its test reads: a voltage's index, or kTableInputs +
+  // a flag's.
+  uint8_t input[UINT8_MAX];
+  for (uint32_t i = 0; i < programSize_; ++i) {
+    const RuleOp& op = ops[i];
+    if (op.code == kVoltageHolds || op.code == static_cast<uint8_t>(TriggerKind::kVoltage)) {
+      unsigned k = 0;
+      while (k < voltages && !(((below >> k) & 1u) == static_cast<unsigned>(op.index) &&
+                               std::memcmp(&thresholds[k], &op.threshold, sizeof(float)) == 0)) {
+        ++k;
+      }
+      if (k == voltages) {
+        if (voltages == kTableInputs) return false;
+        thresholds[k] = op.threshold;
+        below |= static_cast<unsigned>(op.index) << k;
+        ++voltages;
+      }
+      input[i] = static_cast<uint8_t>(k);
+      continue;
+    }
+    uint8_t flag;
+    if (op.code == static_cast<uint8_t>(TriggerKind::kTimer) && op.index == 0) {
+      flag = (op.bits & kFlag) ? kFiredFlag : kDoneFlag;
+    } else if (op.code == static_cast<uint8_t>(TriggerKind::kTransmitter)) {
+      flag = static_cast<uint8_t>(op.index);  // 0..3: others are slow conditions
+    } else {
+      // The lock or target, another timer, a key, a slow condition or an
+      // action of its own.
+      return false;
+    }
+    unsigned k = 0;
+    while (k < flagCount && flags[k] != flag) ++k;
+    if (k == flagCount) {
+      if (flagCount == kTableFlags) return false;
+      flags[flagCount++] = flag;
+    }
+    input[i] = static_cast<uint8_t>(kTableInputs + k);
+  }
+  if (voltages + flagCount > kTableInputs) return false;
+  for (unsigned results = 0; results < (1u << kTableInputs); ++results) {
+    // The walk of RunCompiledRules with each test read from the results.
+    unsigned states = kSameStates;
+    unsigned released = 0;
+    bool restart = false;
+    bool walk = false;
+    for (uint32_t i = 0; i < programSize_ && !walk;) {
+      const RuleOp& op = ops[i];
+      const unsigned at = input[i] < kTableInputs ? input[i] : 2 * kTableInputs - 1 - input[i];
+      // After the restart the first timer is not done.
+      const bool notDone = restart && input[i] >= kTableInputs && flags[input[i] - kTableInputs] == kDoneFlag;
+      if ((notDone ? 0u : (results >> at) & 1u) != (op.bits & kExpected)) {
+        i += op.skip;
+        continue;
+      }
+      unsigned after = 0;
+      for (unsigned state = 0; state < 4; ++state) {
+        const unsigned now = (states >> (2 * state)) & 3u;
+        after |= ((static_cast<unsigned>(op.states) >> (2 * now)) & 3u) << (2 * state);
+      }
+      states = after;
+      released |= op.release;
+      if (op.reset >= 0) {
+        walk = restart || op.reset != 0;
+        restart = true;
+      }
+      ++i;
+    }
+    table_[results] =
+        walk ? kTableWalk : static_cast<uint16_t>(states | released << 8 | (restart ? kTableRestart : 0u));
+  }
+  for (unsigned k = 0; k < kTableInputs; ++k) tableThreshold_[k] = k < voltages ? thresholds[k] : kNever;
+  tableBelow_ = static_cast<uint8_t>(below);
+  for (unsigned k = 0; k < kTableFlags; ++k) tableFlag_[k] = static_cast<uint8_t>(k < flagCount ? 1u << flags[k] : 0u);
+  return true;
 }
 
 void IonChannel::CompileQuietBands() {

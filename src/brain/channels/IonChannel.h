@@ -179,8 +179,29 @@ class alignas(64) IonChannel {
   static constexpr uint8_t kExpected = 1;
   static constexpr uint8_t kFlag = 2;
   static constexpr float kNever = std::numeric_limits<float>::infinity();  // a band no voltage lies in
-  // Rules of common size are kept inside the channel, after its speeds.
-  static constexpr size_t kInlineOps = 12;
+  // Rules of common size are kept inside the channel, after its quiet bands.
+  static constexpr size_t kInlineOps = 7;
+  // The rules as a table: when they test no more than four voltages and
+  // flags (the first timer's, a transmitter), and neither the lock nor the
+  // target, which rules hold is a function of those tests, and so are the
+  // lock and target after them (per lock and target before) and the
+  // transmitters they release; worked out when they compile. An entry whose
+  // rules restart the first timer once restarts it; one whose rules restart
+  // another timer, or more than once, has them walked instead. A restart
+  // leaves the timer not done when its duration is 2 or more (0.95 of it,
+  // truncated, is at least 1), as the entry takes it for the tests after it;
+  // with a shorter one the rules are walked.
+  static constexpr unsigned kTableInputs = 4;        // voltages from the first, flags from the last
+  static constexpr unsigned kTableFlags = 2;         // of which flags at most
+  static constexpr uint16_t kTableWalk = 0x8000;     // an entry whose rules must be walked
+  static constexpr uint16_t kTableRestart = 0x1000;  // an entry that restarts the first timer
+  // The flag word: the received transmitters, then the first timer's flags.
+  static constexpr unsigned kDoneFlag = 4;
+  static constexpr unsigned kFiredFlag = 5;
+  // Works out the table from the compiled rules; false when they do not fit one.
+  bool CompileTable();
+  // The results of the table's inputs for this voltage, bit k input k.
+  inline unsigned TableInputs(float voltage) const;
   // Builds the flat rules; rules whose conditions belong to another channel
   // are run through the objects instead.
   void CompileRules();
@@ -203,6 +224,7 @@ class alignas(64) IonChannel {
   static constexpr uint16_t kCompiled = 32;    // the compiled rules are those of the list (RulesChanged)
   static constexpr uint16_t kByObjects = 64;   // the rules run through their objects
   static constexpr uint16_t kModulates = 128;  // the modulation gain is not 0
+  static constexpr uint16_t kTabled = 256;     // the compiled rules run from their table
   bool Has(uint16_t flag) const { return (bits_ & flag) != 0; }
   void Put(uint16_t flag, bool on) { bits_ = static_cast<uint16_t>(on ? bits_ | flag : bits_ & ~flag); }
   // The lock (bit 0) and open target (bit 1): the two flags side by side.
@@ -249,14 +271,23 @@ class alignas(64) IonChannel {
   // Made by timer conditions; the first's counting fields end the first
   // line, its name begins the second.
   ChannelTimers timers_;
-  std::vector<RuleOp> programHeap_;  // all the ops when they do not fit inside
-  // The compiled rules when they fit, from the third line on: the rules of
-  // most channels (four ops or fewer) then take one line of their own,
-  // beside none of the colder fields.
-  alignas(64) RuleOp programInline_[kInlineOps];
+  // The table and its inputs, one line. Input k, a voltage, tests V (-V
+  // when bit k of tableBelow_ is set) above its threshold; a flag input's
+  // threshold and an unused one's is infinite.
+  alignas(64) float tableThreshold_[kTableInputs] = {kNever, kNever, kNever, kNever};
+  // Per result of the inputs (bit k input k): the lock and target after the
+  // rules, two bits per lock and target before, in bits 0 to 7, and the
+  // transmitters released in bits 8 to 11, and kTableRestart; or kTableWalk.
+  uint16_t table_[1u << kTableInputs] = {};
+  uint8_t tableBelow_ = 0;
+  // Flag input k, input 3 - k, tests these bits of the flag word (none for
+  // an unused one).
+  uint8_t tableFlag_[kTableFlags] = {0, 0};
 
-  float openingSpeed_ = 1.0f;  // 0..1
-  float closingSpeed_ = 1.0f;  // 0..1
+  // What the update reads while the open level moves or the state changes,
+  // one line, then the compiled rules when they fit.
+  alignas(64) float openingSpeed_ = 1.0f;  // 0..1
+  float closingSpeed_ = 1.0f;              // 0..1
   // Per lock and target state (bit 0 locked, bit 1 open): while the voltage
   // lies in [low, high] and none of the transmitters of the state's four
   // bits here arrived, no rule that would change anything holds and every
@@ -269,9 +300,11 @@ class alignas(64) IonChannel {
   uint16_t quietTimer_ = 0;
   float quietLow_[4] = {kNever, kNever, kNever, kNever};
   float quietHigh_[4] = {-kNever, -kNever, -kNever, -kNever};
+  RuleOp programInline_[kInlineOps];
   std::vector<const IonTrigger*> slowConditions_;   // keyboard, random and odd conditions
   std::vector<std::unique_ptr<IonTrigger>> rules_;  // in the order they were added
   float modulationGain_ = 0.0f;                     // modulatory strength onto its biobit
+  std::vector<RuleOp> programHeap_;                 // all the ops when they do not fit inside
 
   // What its script made of it, read only for display and saving.
   struct Identity {
