@@ -22,6 +22,32 @@ namespace {
 constexpr float kMaxMagnitude = 1e5f;
 // More units than any muscle the game makes; a document's excess is dropped.
 constexpr size_t kMaxUnits = 256;
+// Units of all muscles together: one per joint record a document may hold.
+// Each is a joint the physics solves every step; a shared creature whose
+// units all claim one record would otherwise stall the load and the room.
+constexpr size_t kMaxUnitsInAll = 4096;
+// Faults of a section said one by one; the rest are counted in one line, so
+// a document of a million bad units does not flood the log.
+constexpr int kFaultsShown = 8;
+
+class FaultReport {
+ public:
+  void Say(const std::string& message) {
+    if (shown_ < kFaultsShown) {
+      ++shown_;
+      Log("ERROR: " + message);
+    } else {
+      ++unsaid_;
+    }
+  }
+  ~FaultReport() {
+    if (unsaid_ > 0) Log("ERROR: " + std::to_string(unsaid_) + " more faulty muscle records were dropped");
+  }
+
+ private:
+  int shown_ = 0;
+  long unsaid_ = 0;
+};
 
 // A number of the unit: absent gives the fallback; present, it must be a
 // finite number in [0, kMaxMagnitude].
@@ -158,9 +184,12 @@ std::vector<std::unique_ptr<Muscle>> Muscle::FromJson(const ordered_json& sectio
     return found == bodies.end() ? nullptr : found->second;
   };
 
+  FaultReport faults;
+  size_t unitsInAll = 0;
+  bool full = false;
   for (const ordered_json& entry : section) {
     if (!entry.is_object()) {
-      Log("ERROR: a muscle record is not an object; skipped");
+      faults.Say("a muscle record is not an object; skipped");
       continue;
     }
     auto muscle = std::make_unique<Muscle>();
@@ -171,13 +200,19 @@ std::vector<std::unique_ptr<Muscle>> Muscle::FromJson(const ordered_json& sectio
     const ordered_json* units = Json::GetArray(entry, "units");
     for (size_t n = 0; units != nullptr && n < units->size(); ++n) {
       const ordered_json& u = (*units)[n];
+      if (unitsInAll >= kMaxUnitsInAll) {
+        if (!full)
+          faults.Say("more than " + std::to_string(kMaxUnitsInAll) + " motor units in all; the rest are dropped");
+        full = true;
+        break;
+      }
       if (muscle->units.size() >= kMaxUnits) {
-        Log("ERROR: too many motor units in a muscle; the rest are dropped");
+        faults.Say("too many motor units in a muscle; the rest are dropped");
         break;
       }
       if (!u.is_object() || !u.contains("id") || !u["id"].is_number()) {
         // Without its id a unit would bind to joint 0.
-        Log("ERROR: a motor unit record without id; skipped");
+        faults.Say("a motor unit record without id; skipped");
         continue;
       }
       float hz[2], len[2], damp[2], dist = 0.0f;
@@ -202,17 +237,23 @@ std::vector<std::unique_ptr<Muscle>> Muscle::FromJson(const ordered_json& sectio
         }
       }
       if (!sane || !SaneAnchor(anchorA) || !SaneAnchor(anchorB)) {
-        Log("ERROR: a motor unit record holds a bad number; skipped");
+        faults.Say("a motor unit record holds a bad number; skipped");
         continue;
       }
       const b2Vec2 zero(0.0f, 0.0f);
       if (bodyA == nullptr || bodyB == nullptr || anchorA == zero || anchorB == zero) {
-        Log("ERROR: NULL VALUE for loading a muscle " + FloatText(anchorA.x) + "," + FloatText(anchorA.y) + "       " +
-            FloatText(anchorB.x) + "," + FloatText(anchorB.y));
+        faults.Say("NULL VALUE for loading a muscle " + FloatText(anchorA.x) + "," + FloatText(anchorA.y) + "       " +
+                   FloatText(anchorB.x) + "," + FloatText(anchorB.y));
+        continue;
+      }
+      // Said here, counted with the rest, rather than by MotorUnit::Create.
+      if (bodyA == bodyB || world == nullptr || world->IsLocked()) {
+        faults.Say("could not make a motor unit");
         continue;
       }
       std::unique_ptr<MotorUnit> unit = MotorUnit::Create(bodyA, bodyB, anchorA, anchorB, world);
       if (unit == nullptr) continue;
+      ++unitsInAll;
       if (dist >= 0.0f) unit->dist = dist;
       for (int i = 0; i < 2; ++i) {
         unit->hz[i] = hz[i];

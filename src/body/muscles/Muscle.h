@@ -45,7 +45,8 @@ class Muscle : public Relay, public ICreatureMuscle {
   static nlohmann::ordered_json ToJson(const std::vector<const Muscle*>& muscles, const std::vector<b2Joint*>& joints);
   // Muscles from section [3]. The joint records (section [0]) that units
   // claim get "muscle": true; the units' bodies are found by the numbers the
-  // branch records gave them. Faulty units are dropped with an ERROR line.
+  // branch records gave them. Faulty units are dropped with an ERROR line
+  // (past the first few, counted in one); units past 4096 in all are dropped.
   static std::vector<std::unique_ptr<Muscle>> FromJson(const nlohmann::ordered_json& section,
                                                        nlohmann::ordered_json& jointRecords,
                                                        const std::map<int, b2Body*>& bodies, b2World* world,
