@@ -84,6 +84,13 @@ bool DocumentScripts::Add(ScriptKind kind, int64_t statedHash, const std::string
     Log("ERROR: the creature document holds two texts for its " + what + "; the second is left out");
     return false;
   }
+  if (ownBytes_ + text.size() > kMaxOwnBytes) {
+    if (!full_) {
+      Log("ERROR: the creature document's scripts pass 256 KiB in all; its " + what + " and any after it are left out");
+    }
+    full_ = true;
+    return false;
+  }
   Ref<ScriptInterface> script = NewScriptInterface(kind);
   script->source = text;
   script->hash = hash;
@@ -93,6 +100,7 @@ bool DocumentScripts::Add(ScriptKind kind, int64_t statedHash, const std::string
     return false;
   }
   table[hash] = script;
+  ownBytes_ += text.size();
   return true;
 }
 

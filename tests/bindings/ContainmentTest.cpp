@@ -142,6 +142,25 @@ TEST_F(Containment, EntriesAreCheckedWhenTheyAreRead) {
   EXPECT_EQ(document.OwnCount(ScriptKind::Channel), 0u);
 }
 
+TEST_F(Containment, ADocumentKeepsABoundedAmountOfScriptText) {
+  // Texts just under the one-text cap, each of another kind in turn: the
+  // cap holds for all kinds together, and is said once.
+  DocumentScripts document;
+  const ScriptKind kinds[] = {ScriptKind::Channel, ScriptKind::Light};
+  std::vector<bool> kept;
+  for (int i = 0; i < 12; ++i) {
+    const std::string text = "x = " + std::to_string(i) + ";" + std::string(30000, ' ');
+    kept.push_back(document.Add(kinds[i % 2], ScriptHash(text), text));
+  }
+  EXPECT_EQ(kept, std::vector<bool>({true, true, true, true, true, true, true, true, false, false, false, false}));
+  EXPECT_EQ(document.OwnCount(ScriptKind::Channel) + document.OwnCount(ScriptKind::Light), 8u);
+  EXPECT_EQ(ErrorLines(), 1);
+  // The game's own text is not the document's to keep: it still resolves.
+  auto leak = IonChannel::CreateByName(nullptr, "leak", "");
+  const std::string shipped = *BoundChannelScripts().SourceForHash(leak->ScriptHash());
+  EXPECT_TRUE(document.Add(ScriptKind::Channel, leak->ScriptHash(), shipped));
+}
+
 TEST_F(Containment, ForgedAndSharedHashesKeepTheirOwnTexts) {
   auto leak = IonChannel::CreateByName(nullptr, "leak", "");
   const int32_t shippedHash = leak->ScriptHash();
