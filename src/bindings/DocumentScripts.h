@@ -44,6 +44,9 @@ class DocumentScripts : public BrainScripts {
   int64_t remainingStatements = 2000000;
   // Bytes of text and array slots they may still make.
   int64_t remainingBuild = int64_t{16} << 20;
+  // Lines their print may still write; once spent, said once.
+  int64_t remainingPrints = 100;
+  bool printsSpentSaid = false;
 
  private:
   std::map<int32_t, Ref<ScriptInterface>> tables_[kScriptKindCount];

@@ -251,6 +251,26 @@ TEST_F(Containment, DocumentLightsAndTheStatementsOfADocument) {
   EXPECT_FALSE(kept->program);
 }
 
+TEST_F(Containment, ADocumentsScriptsPrintABoundedNumberOfLines) {
+  // Runs that end and runs stopped by their budget count alike; the end of
+  // the allowance is said once.
+  for (const std::string payload : {"i = 0; while (i < 30) { print('spam'); i++; }", "while (1) { print('spam'); }"}) {
+    auto document = std::make_shared<DocumentScripts>();
+    const std::string text = CellText(payload);
+    ASSERT_TRUE(document->Add(ScriptKind::Cell, ScriptHash(text), text));
+    printed.clear();
+    logs.clear();
+    for (int i = 0; i < 6; ++i) DocumentBiobit(document, ScriptHash(text));
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), "spam"), 100) << payload;
+    EXPECT_EQ(
+        std::count_if(logs.begin(), logs.end(),
+                      [](const std::string& line) { return line.find("printed all the lines") != std::string::npos; }),
+        1)
+        << payload;
+    brain.documentScripts.reset();
+  }
+}
+
 TEST_F(Containment, ACopiedGanglionRunsTheScriptsOfItsOwnDocument) {
   // An organ's soma whose script only the creature's document holds, as
   // after loading a saved creature or an undo.
