@@ -142,6 +142,23 @@ std::string Refusal(const ordered_json& document) {
   return "";
 }
 
+// Removes the listed (muscle record, unit) entries, in record order, from
+// section [3].
+void DropUnitRecords(ordered_json& muscles, const std::vector<std::pair<size_t, size_t>>& dropped) {
+  for (size_t i = 0; i < dropped.size();) {
+    const size_t record = dropped[i].first;
+    ordered_json& units = muscles[record]["units"];
+    ordered_json kept = ordered_json::array();
+    size_t n = 0;
+    for (; i < dropped.size() && dropped[i].first == record; ++i) {
+      for (; n < dropped[i].second; ++n) kept.push_back(std::move(units[n]));
+      ++n;
+    }
+    for (; n < units.size(); ++n) kept.push_back(std::move(units[n]));
+    units = std::move(kept);
+  }
+}
+
 // Whether the document has what a creature needs (said when not).
 bool Buildable(const ordered_json& document);
 // The creature of a buildable document, which it keeps as its cached document.
@@ -429,8 +446,13 @@ std::unique_ptr<Creature> Build(ordered_json kept, DishEngine& dish) {
 
   // The muscles claim their joint records ("muscle"), which the joint loader skips.
   ordered_json jointRecords = document[0];
-  for (auto& muscle : Muscle::FromJson(document[3], jointRecords, bodies, dish.physics->world.get(), &brain))
+  std::vector<std::pair<size_t, size_t>> droppedUnits;
+  for (auto& muscle :
+       Muscle::FromJson(document[3], jointRecords, bodies, dish.physics->world.get(), &brain, &droppedUnits))
     creature->AdoptMuscle(std::move(muscle));
+  // Nor does it keep the motor units left out: a stranger's million unit
+  // records would ride along in every undo step, egg and autosave.
+  DropUnitRecords((*creature->cachedJson)[3], droppedUnits);
   for (b2Joint* joint : CreatureDocument::JointsFromJson(jointRecords, document[1], bodies, *dish.physics))
     creature->AddJoint(joint);
   if (document.size() > 9 && document[9].is_array()) {

@@ -405,4 +405,41 @@ TEST_F(CreatureDocumentTest, SynapsesTheLoaderDropsLeaveTheCreaturesDocument) {
   again->Destroy();
 }
 
+// The motor units the loader leaves out (faulty, or past the cap of all
+// units) leave the creature's document too, so a stranger's million unit
+// records do not ride along in its undo steps, eggs and autosave.
+TEST_F(CreatureDocumentTest, MotorUnitsTheLoaderDropsLeaveTheCreaturesDocument) {
+  auto creature = SampleCreature(dish, 2, 0);
+  ordered_json doc = CreatureDocument::ToJson(*creature);
+  creature->Destroy();
+  ASSERT_FALSE(doc[3].empty());
+  ordered_json muscle = doc[3][0];
+  const ordered_json unit = muscle["units"][0];
+  muscle["units"] = ordered_json::array();
+  for (int i = 0; i < 200; ++i) {
+    muscle["units"].push_back(unit);
+    if (i % 50 == 0) muscle["units"].push_back(ordered_json::object());
+  }
+  doc[3] = ordered_json::array();
+  for (int i = 0; i < 30; ++i) doc[3].push_back(muscle);
+  auto loaded = CreatureDocument::FromJson(doc, dish);
+  ASSERT_TRUE(loaded);
+  auto unitsIn = [](const ordered_json& muscles) {
+    size_t n = 0;
+    for (const auto& m : muscles) n += m["units"].size();
+    return n;
+  };
+  EXPECT_EQ(unitsIn((*loaded->cachedJson)[3]), 4096u);
+  EXPECT_EQ((*loaded->cachedJson)[3][0]["units"][0], unit);
+  EXPECT_EQ((*loaded->cachedJson)[3].size(), 30u);
+
+  logs.clear();
+  auto again = CreatureDocument::FromJson(*loaded->cachedJson, dish);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(ErrorLines(), 0);
+  EXPECT_EQ(Text(CreatureDocument::ToJson(*again)), Text(CreatureDocument::ToJson(*loaded)));
+  loaded->Destroy();
+  again->Destroy();
+}
+
 }  // namespace

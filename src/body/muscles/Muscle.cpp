@@ -168,7 +168,7 @@ ordered_json Muscle::ToJson(const std::vector<const Muscle*>& muscles, const std
 
 std::vector<std::unique_ptr<Muscle>> Muscle::FromJson(const ordered_json& section, ordered_json& jointRecords,
                                                       const std::map<int, b2Body*>& bodies, b2World* world,
-                                                      Brain* brain) {
+                                                      Brain* brain, std::vector<std::pair<size_t, size_t>>* dropped) {
   std::vector<std::unique_ptr<Muscle>> result;
   if (!section.is_array()) return result;
 
@@ -187,7 +187,8 @@ std::vector<std::unique_ptr<Muscle>> Muscle::FromJson(const ordered_json& sectio
   FaultReport faults;
   size_t unitsInAll = 0;
   bool full = false;
-  for (const ordered_json& entry : section) {
+  for (size_t record = 0; record < section.size(); ++record) {
+    const ordered_json& entry = section[record];
     if (!entry.is_object()) {
       faults.Say("a muscle record is not an object; skipped");
       continue;
@@ -198,18 +199,27 @@ std::vector<std::unique_ptr<Muscle>> Muscle::FromJson(const ordered_json& sectio
     // No "cell" is how a part without a neuron is written: nothing to find.
     if (entry.contains("cell")) muscle->LinkToNeuronId(Json::GetInt(entry, "cell", 0));
     const ordered_json* units = Json::GetArray(entry, "units");
-    for (size_t n = 0; units != nullptr && n < units->size(); ++n) {
+    const size_t count = units != nullptr ? units->size() : 0;
+    // Drops the unit records from n on.
+    auto dropFrom = [&](size_t n) {
+      for (; dropped != nullptr && n < count; ++n) dropped->emplace_back(record, n);
+    };
+    for (size_t n = 0; n < count; ++n) {
       const ordered_json& u = (*units)[n];
       if (unitsInAll >= kMaxUnitsInAll) {
         if (!full)
           faults.Say("more than " + std::to_string(kMaxUnitsInAll) + " motor units in all; the rest are dropped");
         full = true;
+        dropFrom(n);
         break;
       }
       if (muscle->units.size() >= kMaxUnits) {
         faults.Say("too many motor units in a muscle; the rest are dropped");
+        dropFrom(n);
         break;
       }
+      // A unit that is not made below is dropped; one made takes it back.
+      if (dropped != nullptr) dropped->emplace_back(record, n);
       if (!u.is_object() || !u.contains("id") || !u["id"].is_number()) {
         // Without its id a unit would bind to joint 0.
         faults.Say("a motor unit record without id; skipped");
@@ -253,6 +263,7 @@ std::vector<std::unique_ptr<Muscle>> Muscle::FromJson(const ordered_json& sectio
       }
       std::unique_ptr<MotorUnit> unit = MotorUnit::Create(bodyA, bodyB, anchorA, anchorB, world);
       if (unit == nullptr) continue;
+      if (dropped != nullptr) dropped->pop_back();
       ++unitsInAll;
       if (dist >= 0.0f) unit->dist = dist;
       for (int i = 0; i < 2; ++i) {
