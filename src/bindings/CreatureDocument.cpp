@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "app/Log.h"
 #include "app/TextUtils.h"
@@ -402,6 +403,9 @@ std::unique_ptr<Creature> Build(ordered_json kept, DishEngine& dish) {
     Log("ERROR: refused a creature document: the dish has no world");
     return nullptr;
   }
+  // A stranger's thousands of bad records are said in a few lines.
+  std::optional<LogFaultLimit> faults;
+  faults.emplace(50, "the creature document");
   auto creature = std::make_unique<Creature>();
   creature->Init(&dish);
   creature->cachedJson = std::move(kept);
@@ -434,6 +438,7 @@ std::unique_ptr<Creature> Build(ordered_json kept, DishEngine& dish) {
       BranchRecord::FromJson(document[2], dish, &brain, CollisionGroupFor(creature->id), &parts, &bodies, &refusal);
   brain.noRoomReported = false;
   if (branches.empty()) {
+    faults.reset();  // the refusal is always said
     Log("ERROR: refused a creature document: " + (refusal.empty() ? "none of its branches could be built" : refusal));
     creature->Destroy();
     return nullptr;

@@ -405,6 +405,27 @@ TEST_F(CreatureDocumentTest, SynapsesTheLoaderDropsLeaveTheCreaturesDocument) {
   again->Destroy();
 }
 
+// Thousands of faulty records are said in a few lines and a count; a
+// refusal after them is still said.
+TEST_F(CreatureDocumentTest, ManyFaultyRecordsAreSaidInAFewLines) {
+  auto creature = SampleCreature(dish, 2, 0);
+  ordered_json doc = CreatureDocument::ToJson(*creature);
+  creature->Destroy();
+  for (int i = 0; i < 3000; ++i) doc[0].push_back({{"id", 100 + i}, {"t", 1}, {"A", 90}, {"B", 0}});
+  logs.clear();
+  auto loaded = CreatureDocument::FromJson(doc, dish);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(ErrorLines(), 51);
+  EXPECT_EQ(logs.back(), "ERROR: 2950 more faults of the creature document were not shown");
+  loaded->Destroy();
+
+  for (auto& branch : doc[2]) branch["verts"] = ordered_json::array({ordered_json::array({0, 0, 1, 0})});
+  logs.clear();
+  EXPECT_FALSE(CreatureDocument::FromJson(doc, dish));
+  EXPECT_LE(ErrorLines(), 53);
+  EXPECT_TRUE(Logged("ERROR: refused a creature document: none of its branches could be built"));
+}
+
 // The motor units the loader leaves out (faulty, or past the cap of all
 // units) leave the creature's document too, so a stranger's million unit
 // records do not ride along in its undo steps, eggs and autosave.
