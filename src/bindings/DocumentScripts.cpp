@@ -8,6 +8,7 @@
 #include "bindings/ScriptCache.h"
 #include "bindings/ScriptText.h"
 #include "brain/Brain.h"
+#include "script/ScriptFault.h"
 #include "script/vm/VM.h"
 
 namespace {
@@ -95,6 +96,8 @@ bool DocumentScripts::Add(ScriptKind kind, int64_t statedHash, const std::string
   script->source = text;
   script->hash = hash;
   script->document = this;
+  // Its syntax errors in a few lines: a 32 KiB text may hold thousands.
+  ScopedScriptPrintCap quiet(20);
   if (!script->Compile()) {
     Log("ERROR: the creature document's " + what + " cannot be read; it is left out");
     return false;

@@ -161,6 +161,19 @@ TEST_F(Containment, ADocumentKeepsABoundedAmountOfScriptText) {
   EXPECT_TRUE(document.Add(ScriptKind::Channel, leak->ScriptHash(), shipped));
 }
 
+TEST_F(Containment, AnEntryOfThousandsOfFaultsIsSaidInAFewLines) {
+  for (const std::string repeated : {";", "y = 1.2.3;"}) {
+    std::string text = "channel.name = 'x';\n";
+    for (int i = 0; i < 2000; ++i) text += repeated;
+    DocumentScripts document;
+    printed.clear();
+    document.Add(ScriptKind::Channel, ScriptHash(text), text);
+    EXPECT_LE(printed.size(), 21u) << repeated;
+    ASSERT_FALSE(printed.empty()) << repeated;
+    EXPECT_EQ(printed.back(), "DazuV: more lines of this text are not shown") << repeated;
+  }
+}
+
 TEST_F(Containment, ForgedAndSharedHashesKeepTheirOwnTexts) {
   auto leak = IonChannel::CreateByName(nullptr, "leak", "");
   const int32_t shippedHash = leak->ScriptHash();
