@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "app/Log.h"
 #include "app/TextUtils.h"
@@ -158,6 +159,36 @@ void DropUnitRecords(ordered_json& muscles, const std::vector<std::pair<size_t, 
     for (; n < units.size(); ++n) kept.push_back(std::move(units[n]));
     units = std::move(kept);
   }
+}
+
+// The values a JSON value holds, itself included.
+size_t ValueCount(const ordered_json& root) {
+  size_t count = 0;
+  std::vector<const ordered_json*> stack = {&root};
+  while (!stack.empty()) {
+    const ordered_json* value = stack.back();
+    stack.pop_back();
+    ++count;
+    if (value->is_structured())
+      for (const ordered_json& child : *value) stack.push_back(&child);
+  }
+  return count;
+}
+
+// A document may hold far more than its creature uses (unknown keys, long
+// arrays no reader takes); the creature keeps what it would save then, with
+// the document's header, rather than carry that into its undo steps, eggs
+// and autosave.
+void KeepOnlyWhatIsUsed(Creature& creature) {
+  const size_t held = ValueCount(*creature.cachedJson);
+  ordered_json used = CreatureDocument::ToJson(creature);
+  const size_t needed = ValueCount(used);
+  if (held <= 4 * needed + 10000) return;
+  const ordered_json& header = (*creature.cachedJson)[8];
+  if (ValueCount(header) <= 16) used[8] = header;
+  Log("ERROR: the creature document holds " + std::to_string(held) + " values where its creature needs " +
+      std::to_string(needed) + "; it keeps only those");
+  creature.cachedJson = std::move(used);
 }
 
 // Whether the document has what a creature needs (said when not).
@@ -475,6 +506,7 @@ std::unique_ptr<Creature> Build(ordered_json kept, DishEngine& dish) {
   creature->UpdateMass();
   for (Branch* b : creature->branches)
     if (b->Parent() == nullptr) creature->baseBranch = b;
+  KeepOnlyWhatIsUsed(*creature);
   Log("+++++ finished creature load ++++");
   return creature;
 }

@@ -405,8 +405,9 @@ TEST_F(CreatureDocumentTest, SynapsesTheLoaderDropsLeaveTheCreaturesDocument) {
   again->Destroy();
 }
 
-// Thousands of faulty records are said in a few lines and a count; a
-// refusal after them is still said.
+// Thousands of faulty records are said in a few lines and a count (the
+// line that the creature keeps only what it uses among them); a refusal
+// after them is still said.
 TEST_F(CreatureDocumentTest, ManyFaultyRecordsAreSaidInAFewLines) {
   auto creature = SampleCreature(dish, 2, 0);
   ordered_json doc = CreatureDocument::ToJson(*creature);
@@ -416,7 +417,7 @@ TEST_F(CreatureDocumentTest, ManyFaultyRecordsAreSaidInAFewLines) {
   auto loaded = CreatureDocument::FromJson(doc, dish);
   ASSERT_TRUE(loaded);
   EXPECT_EQ(ErrorLines(), 51);
-  EXPECT_EQ(logs.back(), "ERROR: 2950 more faults of the creature document were not shown");
+  EXPECT_EQ(logs.back(), "ERROR: 2951 more faults of the creature document were not shown");
   loaded->Destroy();
 
   for (auto& branch : doc[2]) branch["verts"] = ordered_json::array({ordered_json::array({0, 0, 1, 0})});
@@ -424,6 +425,29 @@ TEST_F(CreatureDocumentTest, ManyFaultyRecordsAreSaidInAFewLines) {
   EXPECT_FALSE(CreatureDocument::FromJson(doc, dish));
   EXPECT_LE(ErrorLines(), 53);
   EXPECT_TRUE(Logged("ERROR: refused a creature document: none of its branches could be built"));
+}
+
+// What no reader takes (unknown keys, long arrays) is not carried along by
+// the creature; its header is. A document of modest extras is kept as it came.
+TEST_F(CreatureDocumentTest, ACreatureKeepsNoMoreOfItsDocumentThanItUses) {
+  auto creature = SampleCreature(dish, 2, 0);
+  ordered_json doc = CreatureDocument::ToJson(*creature);
+  creature->Destroy();
+  doc[8][1]["name"] = "stranger";
+  struct Case {
+    size_t junk;
+    bool kept;
+  };
+  for (const Case c : {Case{100, true}, Case{200000, false}}) {
+    ordered_json sent = doc;
+    sent[2][1]["junk"] = ordered_json::array();
+    for (size_t i = 0; i < c.junk; ++i) sent[2][1]["junk"].push_back(ordered_json::object());
+    auto loaded = CreatureDocument::FromJson(sent, dish);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ((*loaded->cachedJson)[2][1].contains("junk"), c.kept) << c.junk;
+    EXPECT_EQ((*loaded->cachedJson)[8], doc[8]) << c.junk;
+    loaded->Destroy();
+  }
 }
 
 // The motor units the loader leaves out (faulty, or past the cap of all
