@@ -10,15 +10,47 @@ namespace {
 struct LogMirror {
   static constexpr SharedSlot kSlot = SharedSlot::kLogMirror;
   std::function<void(const std::string&)> copy;
+  bool limited = false;  // a LogFaultLimit lives
+  int faultsLeft = 0;    // fault lines it still lets through
+  long faultsHidden = 0;
 };
 
-std::function<void(const std::string&)>& Mirror() { return appState->Owned<LogMirror>().copy; }
+LogMirror& State() { return appState->Owned<LogMirror>(); }
+std::function<void(const std::string&)>& Mirror() { return State().copy; }
+
+bool IsFaultLine(const std::string& message) {
+  return message.rfind("ERROR", 0) == 0 || message.rfind("FAILED", 0) == 0 || message.rfind("UNKNOWN", 0) == 0;
+}
 }  // namespace
+
+LogFaultLimit::LogFaultLimit(int shown, std::string what) : what_(std::move(what)) {
+  LogMirror& state = State();
+  if (state.limited) return;
+  outer_ = true;
+  state.limited = true;
+  state.faultsLeft = shown;
+  state.faultsHidden = 0;
+}
+
+LogFaultLimit::~LogFaultLimit() {
+  if (!outer_) return;
+  LogMirror& state = State();
+  state.limited = false;
+  if (state.faultsHidden > 0)
+    Log("ERROR: " + std::to_string(state.faultsHidden) + " more faults of " + what_ + " were not shown");
+}
 
 void SetLogMirror(std::function<void(const std::string&)> mirror) { Mirror() = std::move(mirror); }
 
 void Log(const std::string& message) {
   if (message.empty()) return;
+  if (LogMirror& state = State(); state.limited && IsFaultLine(message)) {
+    if (state.faultsLeft <= 0) {
+      ++state.faultsHidden;
+      return;
+    }
+    --state.faultsLeft;
+  }
   std::fputs("| ", stdout);
   std::fwrite(message.data(), 1, message.size(), stdout);
   std::fputc('\n', stdout);

@@ -24,6 +24,23 @@ bool ErrorIf(bool condition, MakeText&& text) {
   return condition;
 }
 
+// While one lives, fault lines (those beginning "ERROR", "FAILED" or
+// "UNKNOWN") past the first `shown` are counted instead of printed, and its
+// end says how many in one line naming `what`. A reader of an outside file
+// holds one, so a file of thousands of bad records is said in a few lines.
+// One made while another lives leaves the counting to the outer one.
+class LogFaultLimit {
+ public:
+  LogFaultLimit(int shown, std::string what);
+  ~LogFaultLimit();
+  LogFaultLimit(const LogFaultLimit&) = delete;
+  LogFaultLimit& operator=(const LogFaultLimit&) = delete;
+
+ private:
+  bool outer_ = false;
+  std::string what_;
+};
+
 // An observer that receives every non-empty message after it is printed
 // (tests capture the game print through it); an empty function removes it.
 void SetLogMirror(std::function<void(const std::string&)> mirror);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
+#include <vector>
 
 #include "app/Log.h"
 #include "app/TextUtils.h"
@@ -140,6 +142,53 @@ std::string Refusal(const ordered_json& document) {
     return "its brain has " + std::to_string(document[4].size()) + " biobits, more than the " +
            std::to_string(kShortNameCount) + " a brain can hold";
   return "";
+}
+
+// Removes the listed (muscle record, unit) entries, in record order, from
+// section [3].
+void DropUnitRecords(ordered_json& muscles, const std::vector<std::pair<size_t, size_t>>& dropped) {
+  for (size_t i = 0; i < dropped.size();) {
+    const size_t record = dropped[i].first;
+    ordered_json& units = muscles[record]["units"];
+    ordered_json kept = ordered_json::array();
+    size_t n = 0;
+    for (; i < dropped.size() && dropped[i].first == record; ++i) {
+      for (; n < dropped[i].second; ++n) kept.push_back(std::move(units[n]));
+      ++n;
+    }
+    for (; n < units.size(); ++n) kept.push_back(std::move(units[n]));
+    units = std::move(kept);
+  }
+}
+
+// The values a JSON value holds, itself included.
+size_t ValueCount(const ordered_json& root) {
+  size_t count = 0;
+  std::vector<const ordered_json*> stack = {&root};
+  while (!stack.empty()) {
+    const ordered_json* value = stack.back();
+    stack.pop_back();
+    ++count;
+    if (value->is_structured())
+      for (const ordered_json& child : *value) stack.push_back(&child);
+  }
+  return count;
+}
+
+// A document may hold far more than its creature uses (unknown keys, long
+// arrays no reader takes); the creature keeps what it would save then, with
+// the document's header, rather than carry that into its undo steps, eggs
+// and autosave.
+void KeepOnlyWhatIsUsed(Creature& creature) {
+  const size_t held = ValueCount(*creature.cachedJson);
+  ordered_json used = CreatureDocument::ToJson(creature);
+  const size_t needed = ValueCount(used);
+  if (held <= 4 * needed + 10000) return;
+  const ordered_json& header = (*creature.cachedJson)[8];
+  if (ValueCount(header) <= 16) used[8] = header;
+  Log("ERROR: the creature document holds " + std::to_string(held) + " values where its creature needs " +
+      std::to_string(needed) + "; it keeps only those");
+  creature.cachedJson = std::move(used);
 }
 
 // Whether the document has what a creature needs (said when not).
@@ -385,6 +434,9 @@ std::unique_ptr<Creature> Build(ordered_json kept, DishEngine& dish) {
     Log("ERROR: refused a creature document: the dish has no world");
     return nullptr;
   }
+  // A stranger's thousands of bad records are said in a few lines.
+  std::optional<LogFaultLimit> faults;
+  faults.emplace(50, "the creature document");
   auto creature = std::make_unique<Creature>();
   creature->Init(&dish);
   creature->cachedJson = std::move(kept);
@@ -417,6 +469,7 @@ std::unique_ptr<Creature> Build(ordered_json kept, DishEngine& dish) {
       BranchRecord::FromJson(document[2], dish, &brain, CollisionGroupFor(creature->id), &parts, &bodies, &refusal);
   brain.noRoomReported = false;
   if (branches.empty()) {
+    faults.reset();  // the refusal is always said
     Log("ERROR: refused a creature document: " + (refusal.empty() ? "none of its branches could be built" : refusal));
     creature->Destroy();
     return nullptr;
@@ -429,8 +482,13 @@ std::unique_ptr<Creature> Build(ordered_json kept, DishEngine& dish) {
 
   // The muscles claim their joint records ("muscle"), which the joint loader skips.
   ordered_json jointRecords = document[0];
-  for (auto& muscle : Muscle::FromJson(document[3], jointRecords, bodies, dish.physics->world.get(), &brain))
+  std::vector<std::pair<size_t, size_t>> droppedUnits;
+  for (auto& muscle :
+       Muscle::FromJson(document[3], jointRecords, bodies, dish.physics->world.get(), &brain, &droppedUnits))
     creature->AdoptMuscle(std::move(muscle));
+  // Nor does it keep the motor units left out: a stranger's million unit
+  // records would ride along in every undo step, egg and autosave.
+  DropUnitRecords((*creature->cachedJson)[3], droppedUnits);
   for (b2Joint* joint : CreatureDocument::JointsFromJson(jointRecords, document[1], bodies, *dish.physics))
     creature->AddJoint(joint);
   if (document.size() > 9 && document[9].is_array()) {
@@ -448,6 +506,7 @@ std::unique_ptr<Creature> Build(ordered_json kept, DishEngine& dish) {
   creature->UpdateMass();
   for (Branch* b : creature->branches)
     if (b->Parent() == nullptr) creature->baseBranch = b;
+  KeepOnlyWhatIsUsed(*creature);
   Log("+++++ finished creature load ++++");
   return creature;
 }

@@ -8,6 +8,7 @@
 #include "bindings/ScriptCache.h"
 #include "bindings/ScriptText.h"
 #include "brain/Brain.h"
+#include "script/ScriptFault.h"
 #include "script/vm/VM.h"
 
 namespace {
@@ -84,15 +85,25 @@ bool DocumentScripts::Add(ScriptKind kind, int64_t statedHash, const std::string
     Log("ERROR: the creature document holds two texts for its " + what + "; the second is left out");
     return false;
   }
+  if (ownBytes_ + text.size() > kMaxOwnBytes) {
+    if (!full_) {
+      Log("ERROR: the creature document's scripts pass 256 KiB in all; its " + what + " and any after it are left out");
+    }
+    full_ = true;
+    return false;
+  }
   Ref<ScriptInterface> script = NewScriptInterface(kind);
   script->source = text;
   script->hash = hash;
   script->document = this;
+  // Its syntax errors in a few lines: a 32 KiB text may hold thousands.
+  ScopedScriptPrintCap quiet(20);
   if (!script->Compile()) {
     Log("ERROR: the creature document's " + what + " cannot be read; it is left out");
     return false;
   }
   table[hash] = script;
+  ownBytes_ += text.size();
   return true;
 }
 

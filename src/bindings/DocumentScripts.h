@@ -21,6 +21,11 @@ class DocumentScripts : public BrainScripts {
  public:
   // Longest script text a document may carry, in bytes.
   static constexpr size_t kMaxTextBytes = 32 * 1024;
+  // Most bytes of text a document keeps as its own, all kinds together:
+  // many times the game's own scripts. Compiled, a text takes about a
+  // hundred times its size; a document of 32 KiB texts up to its size cap
+  // would take most of a gigabyte.
+  static constexpr size_t kMaxOwnBytes = 256 * 1024;
 
   DocumentScripts() = default;
   ~DocumentScripts() override;
@@ -39,9 +44,14 @@ class DocumentScripts : public BrainScripts {
   int64_t remainingStatements = 2000000;
   // Bytes of text and array slots they may still make.
   int64_t remainingBuild = int64_t{16} << 20;
+  // Lines their print may still write; once spent, said once.
+  int64_t remainingPrints = 100;
+  bool printsSpentSaid = false;
 
  private:
   std::map<int32_t, Ref<ScriptInterface>> tables_[kScriptKindCount];
+  size_t ownBytes_ = 0;  // text kept in the tables
+  bool full_ = false;    // said once that the rest are left out
 };
 
 // The limits of a document's script run (the statement and build budgets are

@@ -70,6 +70,8 @@ bool RunScriptProgram(ScriptInterface& script, const char* kindName) {
   ScriptRunLimits limits = DocumentScriptLimits();
   limits.statementBudget = budget;
   limits.buildBudget = build;
+  limits.printBudget = std::max<int64_t>(0, document.remainingPrints);
+  if (vmMemory.run.containedRuns > 0) limits.printBudget = std::min(limits.printBudget, ScriptLimits::remainingPrints);
   int64_t left = 0;
   int64_t leftBuild = 0;
   ++vmMemory.run.containedRuns;
@@ -80,6 +82,12 @@ bool RunScriptProgram(ScriptInterface& script, const char* kindName) {
     return value;
   });
   --vmMemory.run.containedRuns;
+  document.remainingPrints -= result.printed;
+  if (document.remainingPrints == 0 && !document.printsSpentSaid) {
+    document.printsSpentSaid = true;
+    Log("ERROR: the creature document's scripts have printed all the lines they may; what more they print is not "
+        "shown");
+  }
   document.remainingStatements -= result.ok ? budget - left : budget;
   document.remainingBuild -= result.ok ? build - leftBuild : build;
   if (!result.ok) {

@@ -7,6 +7,7 @@
 struct VMOutputSinks {
   std::function<void(const std::string&)> print;
   std::function<void(const std::string&)> log;
+  int linesLeft = -1;  // under a ScopedScriptPrintCap: lines it still writes, the last saying so; -1 none
 };
 
 namespace {
@@ -18,12 +19,19 @@ VMOutputSinks& Sinks() {
 }  // namespace
 
 void ScriptPrint(const std::string& line) {
-  const VMOutputSinks& sinks = Sinks();
+  VMOutputSinks& sinks = Sinks();
+  std::string shown = line;
+  if (sinks.linesLeft == 0) return;
+  if (sinks.linesLeft > 0 && --sinks.linesLeft == 0) shown = "DazuV: more lines of this text are not shown";
   if (sinks.print)
-    sinks.print(line);
+    sinks.print(shown);
   else
-    ConsolePrint(line);
+    ConsolePrint(shown);
 }
+
+ScopedScriptPrintCap::ScopedScriptPrintCap(int shown) : saved_(Sinks().linesLeft) { Sinks().linesLeft = shown + 1; }
+
+ScopedScriptPrintCap::~ScopedScriptPrintCap() { Sinks().linesLeft = saved_; }
 
 void SetScriptPrintSink(std::function<void(const std::string&)> sink) { Sinks().print = std::move(sink); }
 

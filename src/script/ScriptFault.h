@@ -34,6 +34,20 @@ void ScriptPrint(const std::string& line);
 // Replaces the output (tests, tools, fuzzing); an empty function restores it.
 void SetScriptPrintSink(std::function<void(const std::string&)> sink);
 
+// While one lives, ScriptPrint writes the first `shown` lines, then one
+// saying that more are not, and drops the rest: a stranger's text may hold
+// thousands of faults.
+class ScopedScriptPrintCap {
+ public:
+  explicit ScopedScriptPrintCap(int shown);
+  ~ScopedScriptPrintCap();
+  ScopedScriptPrintCap(const ScopedScriptPrintCap&) = delete;
+  ScopedScriptPrintCap& operator=(const ScopedScriptPrintCap&) = delete;
+
+ private:
+  int saved_;
+};
+
 // The run-log copy of fault lines: the game installs its game print here,
 // a tool its standard error. None by default; an empty function removes it.
 void SetScriptLogSink(std::function<void(const std::string&)> sink);

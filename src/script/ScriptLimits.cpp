@@ -1,5 +1,6 @@
 #include "script/ScriptLimits.h"
 
+#include <algorithm>
 #include <string>
 
 #include "script/ScriptFault.h"
@@ -42,6 +43,7 @@ ScopedRunLimits::ScopedRunLimits(const ScriptRunLimits& limits)
     : saved_(vmMemory.run.limits),
       savedBudget_(vmMemory.run.remainingBudget),
       savedBuild_(vmMemory.run.remainingBuild),
+      savedPrints_(vmMemory.run.remainingPrints),
       savedTrusted_(vmMemory.run.trusted) {
   VMMemory::Run& run = vmMemory.run;
   run.limits = limits;
@@ -49,6 +51,7 @@ ScopedRunLimits::ScopedRunLimits(const ScriptRunLimits& limits)
   run.maxCallDepth = limits.maxCallDepth;
   run.remainingBudget = limits.statementBudget < 0 ? kNoBudget : limits.statementBudget;
   run.remainingBuild = limits.buildBudget < 0 ? kNoBudget : limits.buildBudget;
+  run.remainingPrints = limits.printBudget < 0 ? kNoBudget : limits.printBudget;
 }
 
 ScopedRunLimits::~ScopedRunLimits() {
@@ -57,11 +60,13 @@ ScopedRunLimits::~ScopedRunLimits() {
   // the outer budgets.
   const int64_t statements = Used(run.limits.statementBudget, run.remainingBudget);
   const int64_t built = Used(run.limits.buildBudget, run.remainingBuild);
+  const int64_t printed = Used(run.limits.printBudget, run.remainingPrints);
   run.limits = saved_;
   run.trusted = savedTrusted_;
   run.maxCallDepth = saved_.maxCallDepth;
   run.remainingBudget = Outer(savedBudget_, statements);
   run.remainingBuild = Outer(savedBuild_, built);
+  run.remainingPrints = std::max<int64_t>(0, Outer(savedPrints_, printed));
 }
 
 namespace ScriptLimits {

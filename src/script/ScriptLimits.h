@@ -19,6 +19,7 @@ class ScopedRunLimits {
   ScriptRunLimits saved_;
   int64_t savedBudget_;
   int64_t savedBuild_;
+  int64_t savedPrints_;
   bool savedTrusted_;
 };
 
@@ -50,6 +51,8 @@ void MarkStackBase(const void* address);
 inline int64_t& remainingBudget = vmMemory.run.remainingBudget;
 // What is left of the build budget in force.
 inline int64_t& remainingBuild = vmMemory.run.remainingBuild;
+// Lines print may still write under the limits in force.
+inline int64_t& remainingPrints = vmMemory.run.remainingPrints;
 // True while the innermost run is one of the game's own (RunTrusted): its
 // faults are printed by the fatal path they end in.
 inline bool TrustedRun() { return vmMemory.run.trusted; }

@@ -18,6 +18,8 @@ struct ScriptRunLimits {
   // included: the caps above bound one text or array, this bounds how many
   // a short loop can pile up. -1 for no limit.
   int64_t buildBudget = int64_t{64} << 20;
+  // Lines print may write; past them it writes nothing. -1 for no limit.
+  int64_t printBudget = -1;
   // The root entries true, false, print and typeof cannot be changed.
   bool protectRootNames = false;
   // A fault's line is printed and logged as it is raised; off, the one who

@@ -98,6 +98,25 @@ TEST_F(RunLogTest, ErrorIfPrintsOnlyWhenTheConditionHolds) {
   EXPECT_THAT(log.lines, ElementsAre("ERROR: loud"));
 }
 
+TEST_F(RunLogTest, AFaultLimitLetsTheFirstFaultsThroughAndCountsTheRest) {
+  LogCapture log;
+  {
+    LogFaultLimit limit(2, "the file");
+    LogFaultLimit inner(5, "a part");  // the outer one counts
+    for (const char* line : {"ERROR: a", "note", "FAILED b", "UNKNOWN c", "ERROR: d", "done"}) Log(line);
+  }
+  Log("ERROR: after");
+  EXPECT_THAT(log.lines, ElementsAre("ERROR: a", "note", "FAILED b", "done",
+                                     "ERROR: 2 more faults of the file were not shown", "ERROR: after"));
+  // None hidden, nothing more said.
+  log.lines.clear();
+  {
+    LogFaultLimit limit(2, "the file");
+    Log("ERROR: one");
+  }
+  EXPECT_THAT(log.lines, ElementsAre("ERROR: one"));
+}
+
 TEST_F(RunLogTest, LeftOverRunLogIsKeptAsCrashLogWithoutOverwriting) {
   WriteFile(logs + "crashlog.txt", "first crash\r\n");
   logger = PrintLogger::RotateCrashLog(true, logs);

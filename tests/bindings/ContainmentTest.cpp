@@ -142,6 +142,38 @@ TEST_F(Containment, EntriesAreCheckedWhenTheyAreRead) {
   EXPECT_EQ(document.OwnCount(ScriptKind::Channel), 0u);
 }
 
+TEST_F(Containment, ADocumentKeepsABoundedAmountOfScriptText) {
+  // Texts just under the one-text cap, each of another kind in turn: the
+  // cap holds for all kinds together, and is said once.
+  DocumentScripts document;
+  const ScriptKind kinds[] = {ScriptKind::Channel, ScriptKind::Light};
+  std::vector<bool> kept;
+  for (int i = 0; i < 12; ++i) {
+    const std::string text = "x = " + std::to_string(i) + ";" + std::string(30000, ' ');
+    kept.push_back(document.Add(kinds[i % 2], ScriptHash(text), text));
+  }
+  EXPECT_EQ(kept, std::vector<bool>({true, true, true, true, true, true, true, true, false, false, false, false}));
+  EXPECT_EQ(document.OwnCount(ScriptKind::Channel) + document.OwnCount(ScriptKind::Light), 8u);
+  EXPECT_EQ(ErrorLines(), 1);
+  // The game's own text is not the document's to keep: it still resolves.
+  auto leak = IonChannel::CreateByName(nullptr, "leak", "");
+  const std::string shipped = *BoundChannelScripts().SourceForHash(leak->ScriptHash());
+  EXPECT_TRUE(document.Add(ScriptKind::Channel, leak->ScriptHash(), shipped));
+}
+
+TEST_F(Containment, AnEntryOfThousandsOfFaultsIsSaidInAFewLines) {
+  for (const std::string repeated : {";", "y = 1.2.3;"}) {
+    std::string text = "channel.name = 'x';\n";
+    for (int i = 0; i < 2000; ++i) text += repeated;
+    DocumentScripts document;
+    printed.clear();
+    document.Add(ScriptKind::Channel, ScriptHash(text), text);
+    EXPECT_LE(printed.size(), 21u) << repeated;
+    ASSERT_FALSE(printed.empty()) << repeated;
+    EXPECT_EQ(printed.back(), "DazuV: more lines of this text are not shown") << repeated;
+  }
+}
+
 TEST_F(Containment, ForgedAndSharedHashesKeepTheirOwnTexts) {
   auto leak = IonChannel::CreateByName(nullptr, "leak", "");
   const int32_t shippedHash = leak->ScriptHash();
@@ -230,6 +262,26 @@ TEST_F(Containment, DocumentLightsAndTheStatementsOfADocument) {
   document.reset();
   EXPECT_EQ(kept->RefCount(), 1);
   EXPECT_FALSE(kept->program);
+}
+
+TEST_F(Containment, ADocumentsScriptsPrintABoundedNumberOfLines) {
+  // Runs that end and runs stopped by their budget count alike; the end of
+  // the allowance is said once.
+  for (const std::string payload : {"i = 0; while (i < 30) { print('spam'); i++; }", "while (1) { print('spam'); }"}) {
+    auto document = std::make_shared<DocumentScripts>();
+    const std::string text = CellText(payload);
+    ASSERT_TRUE(document->Add(ScriptKind::Cell, ScriptHash(text), text));
+    printed.clear();
+    logs.clear();
+    for (int i = 0; i < 6; ++i) DocumentBiobit(document, ScriptHash(text));
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), "spam"), 100) << payload;
+    EXPECT_EQ(
+        std::count_if(logs.begin(), logs.end(),
+                      [](const std::string& line) { return line.find("printed all the lines") != std::string::npos; }),
+        1)
+        << payload;
+    brain.documentScripts.reset();
+  }
 }
 
 TEST_F(Containment, ACopiedGanglionRunsTheScriptsOfItsOwnDocument) {

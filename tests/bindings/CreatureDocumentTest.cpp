@@ -405,4 +405,86 @@ TEST_F(CreatureDocumentTest, SynapsesTheLoaderDropsLeaveTheCreaturesDocument) {
   again->Destroy();
 }
 
+// Thousands of faulty records are said in a few lines and a count (the
+// line that the creature keeps only what it uses among them); a refusal
+// after them is still said.
+TEST_F(CreatureDocumentTest, ManyFaultyRecordsAreSaidInAFewLines) {
+  auto creature = SampleCreature(dish, 2, 0);
+  ordered_json doc = CreatureDocument::ToJson(*creature);
+  creature->Destroy();
+  for (int i = 0; i < 3000; ++i) doc[0].push_back({{"id", 100 + i}, {"t", 1}, {"A", 90}, {"B", 0}});
+  logs.clear();
+  auto loaded = CreatureDocument::FromJson(doc, dish);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(ErrorLines(), 51);
+  EXPECT_EQ(logs.back(), "ERROR: 2951 more faults of the creature document were not shown");
+  loaded->Destroy();
+
+  for (auto& branch : doc[2]) branch["verts"] = ordered_json::array({ordered_json::array({0, 0, 1, 0})});
+  logs.clear();
+  EXPECT_FALSE(CreatureDocument::FromJson(doc, dish));
+  EXPECT_LE(ErrorLines(), 53);
+  EXPECT_TRUE(Logged("ERROR: refused a creature document: none of its branches could be built"));
+}
+
+// What no reader takes (unknown keys, long arrays) is not carried along by
+// the creature; its header is. A document of modest extras is kept as it came.
+TEST_F(CreatureDocumentTest, ACreatureKeepsNoMoreOfItsDocumentThanItUses) {
+  auto creature = SampleCreature(dish, 2, 0);
+  ordered_json doc = CreatureDocument::ToJson(*creature);
+  creature->Destroy();
+  doc[8][1]["name"] = "stranger";
+  struct Case {
+    size_t junk;
+    bool kept;
+  };
+  for (const Case c : {Case{100, true}, Case{200000, false}}) {
+    ordered_json sent = doc;
+    sent[2][1]["junk"] = ordered_json::array();
+    for (size_t i = 0; i < c.junk; ++i) sent[2][1]["junk"].push_back(ordered_json::object());
+    auto loaded = CreatureDocument::FromJson(sent, dish);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ((*loaded->cachedJson)[2][1].contains("junk"), c.kept) << c.junk;
+    EXPECT_EQ((*loaded->cachedJson)[8], doc[8]) << c.junk;
+    loaded->Destroy();
+  }
+}
+
+// The motor units the loader leaves out (faulty, or past the cap of all
+// units) leave the creature's document too, so a stranger's million unit
+// records do not ride along in its undo steps, eggs and autosave.
+TEST_F(CreatureDocumentTest, MotorUnitsTheLoaderDropsLeaveTheCreaturesDocument) {
+  auto creature = SampleCreature(dish, 2, 0);
+  ordered_json doc = CreatureDocument::ToJson(*creature);
+  creature->Destroy();
+  ASSERT_FALSE(doc[3].empty());
+  ordered_json muscle = doc[3][0];
+  const ordered_json unit = muscle["units"][0];
+  muscle["units"] = ordered_json::array();
+  for (int i = 0; i < 200; ++i) {
+    muscle["units"].push_back(unit);
+    if (i % 50 == 0) muscle["units"].push_back(ordered_json::object());
+  }
+  doc[3] = ordered_json::array();
+  for (int i = 0; i < 30; ++i) doc[3].push_back(muscle);
+  auto loaded = CreatureDocument::FromJson(doc, dish);
+  ASSERT_TRUE(loaded);
+  auto unitsIn = [](const ordered_json& muscles) {
+    size_t n = 0;
+    for (const auto& m : muscles) n += m["units"].size();
+    return n;
+  };
+  EXPECT_EQ(unitsIn((*loaded->cachedJson)[3]), 4096u);
+  EXPECT_EQ((*loaded->cachedJson)[3][0]["units"][0], unit);
+  EXPECT_EQ((*loaded->cachedJson)[3].size(), 30u);
+
+  logs.clear();
+  auto again = CreatureDocument::FromJson(*loaded->cachedJson, dish);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(ErrorLines(), 0);
+  EXPECT_EQ(Text(CreatureDocument::ToJson(*again)), Text(CreatureDocument::ToJson(*loaded)));
+  loaded->Destroy();
+  again->Destroy();
+}
+
 }  // namespace

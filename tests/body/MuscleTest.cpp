@@ -297,6 +297,39 @@ TEST_F(MuscleRecordTest, FaultyUnitsAreDroppedAndTheRestLoads) {
   EXPECT_TRUE(muscles[0]->units.empty());
 }
 
+// A shared document's units all claiming one record, or all faulty: the
+// physics gets a bounded number of joints and the log a few lines.
+TEST_F(MuscleRecordTest, AHostileSectionMakesBoundedUnitsAndFewLines) {
+  auto joints = nlohmann::ordered_json::parse(R"([
+    {"id": 0, "A": 4, "B": 7, "1x": 0.5, "1y": 0, "2x": 0, "2y": 0.5},
+    {"id": 3, "A": 4, "B": 4, "1x": 0.5, "1y": 0, "2x": 0, "2y": 0.5}])");
+  struct Case {
+    const char* unit;
+    size_t units;      // made in all
+    std::string last;  // the last line
+  };
+  const Case cases[] = {
+      {R"({"id": 0})", 4096, "ERROR: more than 4096 motor units in all; the rest are dropped"},
+      {R"({})", 0, "ERROR: 79992 more faulty muscle records were dropped"},
+      {R"({"id": 0, "hz0": -1})", 0, "ERROR: 79992 more faulty muscle records were dropped"},
+      {R"({"id": 3})", 0, "ERROR: 79992 more faulty muscle records were dropped"},
+  };
+  for (const Case& c : cases) {
+    nlohmann::ordered_json unit = nlohmann::ordered_json::parse(c.unit);
+    nlohmann::ordered_json muscle = {{"units", nlohmann::ordered_json::array()}};
+    for (int i = 0; i < 200; ++i) muscle["units"].push_back(unit);
+    const nlohmann::ordered_json section(400, muscle);
+    logs.clear();
+    auto muscles = Muscle::FromJson(section, joints, bodies, engine.world.get(), &brain);
+    size_t made = 0;
+    for (const auto& m : muscles) made += m->units.size();
+    EXPECT_EQ(made, c.units) << c.unit;
+    EXPECT_LE(logs.size(), 10u) << c.unit;
+    ASSERT_FALSE(logs.empty()) << c.unit;
+    EXPECT_EQ(logs.back(), c.last) << c.unit;
+  }
+}
+
 TEST_F(MuscleRecordTest, ASavedMuscleLoadsAndSavesToTheSameRecord) {
   auto made = Muscle::Create(engine.world.get(), a, b, b2Vec2(0.5f, 0.25f), b2Vec2(-0.5f, 0.75f), &brain, Vector2());
   made->units[0]->hz[0] = 0.125f;

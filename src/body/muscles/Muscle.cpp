@@ -22,6 +22,32 @@ namespace {
 constexpr float kMaxMagnitude = 1e5f;
 // More units than any muscle the game makes; a document's excess is dropped.
 constexpr size_t kMaxUnits = 256;
+// Units of all muscles together: one per joint record a document may hold.
+// Each is a joint the physics solves every step; a shared creature whose
+// units all claim one record would otherwise stall the load and the room.
+constexpr size_t kMaxUnitsInAll = 4096;
+// Faults of a section said one by one; the rest are counted in one line, so
+// a document of a million bad units does not flood the log.
+constexpr int kFaultsShown = 8;
+
+class FaultReport {
+ public:
+  void Say(const std::string& message) {
+    if (shown_ < kFaultsShown) {
+      ++shown_;
+      Log("ERROR: " + message);
+    } else {
+      ++unsaid_;
+    }
+  }
+  ~FaultReport() {
+    if (unsaid_ > 0) Log("ERROR: " + std::to_string(unsaid_) + " more faulty muscle records were dropped");
+  }
+
+ private:
+  int shown_ = 0;
+  long unsaid_ = 0;
+};
 
 // A number of the unit: absent gives the fallback; present, it must be a
 // finite number in [0, kMaxMagnitude].
@@ -142,7 +168,7 @@ ordered_json Muscle::ToJson(const std::vector<const Muscle*>& muscles, const std
 
 std::vector<std::unique_ptr<Muscle>> Muscle::FromJson(const ordered_json& section, ordered_json& jointRecords,
                                                       const std::map<int, b2Body*>& bodies, b2World* world,
-                                                      Brain* brain) {
+                                                      Brain* brain, std::vector<std::pair<size_t, size_t>>* dropped) {
   std::vector<std::unique_ptr<Muscle>> result;
   if (!section.is_array()) return result;
 
@@ -158,9 +184,13 @@ std::vector<std::unique_ptr<Muscle>> Muscle::FromJson(const ordered_json& sectio
     return found == bodies.end() ? nullptr : found->second;
   };
 
-  for (const ordered_json& entry : section) {
+  FaultReport faults;
+  size_t unitsInAll = 0;
+  bool full = false;
+  for (size_t record = 0; record < section.size(); ++record) {
+    const ordered_json& entry = section[record];
     if (!entry.is_object()) {
-      Log("ERROR: a muscle record is not an object; skipped");
+      faults.Say("a muscle record is not an object; skipped");
       continue;
     }
     auto muscle = std::make_unique<Muscle>();
@@ -169,15 +199,30 @@ std::vector<std::unique_ptr<Muscle>> Muscle::FromJson(const ordered_json& sectio
     // No "cell" is how a part without a neuron is written: nothing to find.
     if (entry.contains("cell")) muscle->LinkToNeuronId(Json::GetInt(entry, "cell", 0));
     const ordered_json* units = Json::GetArray(entry, "units");
-    for (size_t n = 0; units != nullptr && n < units->size(); ++n) {
+    const size_t count = units != nullptr ? units->size() : 0;
+    // Drops the unit records from n on.
+    auto dropFrom = [&](size_t n) {
+      for (; dropped != nullptr && n < count; ++n) dropped->emplace_back(record, n);
+    };
+    for (size_t n = 0; n < count; ++n) {
       const ordered_json& u = (*units)[n];
-      if (muscle->units.size() >= kMaxUnits) {
-        Log("ERROR: too many motor units in a muscle; the rest are dropped");
+      if (unitsInAll >= kMaxUnitsInAll) {
+        if (!full)
+          faults.Say("more than " + std::to_string(kMaxUnitsInAll) + " motor units in all; the rest are dropped");
+        full = true;
+        dropFrom(n);
         break;
       }
+      if (muscle->units.size() >= kMaxUnits) {
+        faults.Say("too many motor units in a muscle; the rest are dropped");
+        dropFrom(n);
+        break;
+      }
+      // A unit that is not made below is dropped; one made takes it back.
+      if (dropped != nullptr) dropped->emplace_back(record, n);
       if (!u.is_object() || !u.contains("id") || !u["id"].is_number()) {
         // Without its id a unit would bind to joint 0.
-        Log("ERROR: a motor unit record without id; skipped");
+        faults.Say("a motor unit record without id; skipped");
         continue;
       }
       float hz[2], len[2], damp[2], dist = 0.0f;
@@ -202,17 +247,24 @@ std::vector<std::unique_ptr<Muscle>> Muscle::FromJson(const ordered_json& sectio
         }
       }
       if (!sane || !SaneAnchor(anchorA) || !SaneAnchor(anchorB)) {
-        Log("ERROR: a motor unit record holds a bad number; skipped");
+        faults.Say("a motor unit record holds a bad number; skipped");
         continue;
       }
       const b2Vec2 zero(0.0f, 0.0f);
       if (bodyA == nullptr || bodyB == nullptr || anchorA == zero || anchorB == zero) {
-        Log("ERROR: NULL VALUE for loading a muscle " + FloatText(anchorA.x) + "," + FloatText(anchorA.y) + "       " +
-            FloatText(anchorB.x) + "," + FloatText(anchorB.y));
+        faults.Say("NULL VALUE for loading a muscle " + FloatText(anchorA.x) + "," + FloatText(anchorA.y) + "       " +
+                   FloatText(anchorB.x) + "," + FloatText(anchorB.y));
+        continue;
+      }
+      // Said here, counted with the rest, rather than by MotorUnit::Create.
+      if (bodyA == bodyB || world == nullptr || world->IsLocked()) {
+        faults.Say("could not make a motor unit");
         continue;
       }
       std::unique_ptr<MotorUnit> unit = MotorUnit::Create(bodyA, bodyB, anchorA, anchorB, world);
       if (unit == nullptr) continue;
+      if (dropped != nullptr) dropped->pop_back();
+      ++unitsInAll;
       if (dist >= 0.0f) unit->dist = dist;
       for (int i = 0; i < 2; ++i) {
         unit->hz[i] = hz[i];

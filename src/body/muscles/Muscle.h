@@ -45,11 +45,15 @@ class Muscle : public Relay, public ICreatureMuscle {
   static nlohmann::ordered_json ToJson(const std::vector<const Muscle*>& muscles, const std::vector<b2Joint*>& joints);
   // Muscles from section [3]. The joint records (section [0]) that units
   // claim get "muscle": true; the units' bodies are found by the numbers the
-  // branch records gave them. Faulty units are dropped with an ERROR line.
+  // branch records gave them. Faulty units are dropped with an ERROR line
+  // (past the first few, counted in one); units past 4096 in all are dropped.
+  // The unit records not made, as (muscle record, unit) indices in record
+  // order, are listed in `dropped` when given.
   static std::vector<std::unique_ptr<Muscle>> FromJson(const nlohmann::ordered_json& section,
                                                        nlohmann::ordered_json& jointRecords,
                                                        const std::map<int, b2Body*>& bodies, b2World* world,
-                                                       Brain* brain);
+                                                       Brain* brain,
+                                                       std::vector<std::pair<size_t, size_t>>* dropped = nullptr);
 
   std::vector<std::unique_ptr<MotorUnit>> units;  // in creation order
   b2World* world = nullptr;                       // where new units are made

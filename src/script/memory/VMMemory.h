@@ -147,6 +147,7 @@ struct VMMemory {
     ScriptRunLimits limits;
     int64_t remainingBudget = kNoBudget;
     int64_t remainingBuild = kNoBudget;
+    int64_t remainingPrints = kNoBudget;
     int32_t maxCallDepth = ScriptRunLimits{}.maxCallDepth;
     int32_t callDepth = 0;
     int32_t runDepth = 0;

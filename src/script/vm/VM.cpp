@@ -49,13 +49,15 @@ VM& ScriptVM::Instance() {
 
 ScriptRunResult RunContained(const ScriptRunLimits& limits, const std::function<Ref<VMValue>()>& work) {
   ScriptRunResult result;
+  // The limits outlive a fault so that what the run printed can be read.
+  ScopedRunLimits scoped(limits);
   try {
-    ScopedRunLimits scoped(limits);
     result.value = work();
   } catch (const ScriptFault& fault) {
     result.ok = false;
     result.faultLine = fault.Line();
   }
+  if (limits.printBudget >= 0) result.printed = limits.printBudget - ScriptLimits::remainingPrints;
   return result;
 }
 

@@ -53,6 +53,7 @@ struct ScriptRunResult {
   bool ok = true;
   Ref<VMValue> value;     // the run's result (none for no value)
   std::string faultLine;  // the printed fault line when !ok
+  int64_t printed = 0;    // lines print wrote, counted when the limits had a print budget
 };
 
 // Runs work that executes script code under limits; a fault (or exhausted

@@ -2,10 +2,17 @@
 
 #include "platform/data/Numbers.h"
 #include "script/ScriptFault.h"
+#include "script/ScriptLimits.h"
 #include "script/vm/VMNames.h"
 #include "script/vm/VMScope.h"
 
 Ref<VMValue> PrintDelegate::Invoke(VMScope&, const VMArgs& arguments) {
+  // A stranger's script printing in a loop would flood the console.
+  int64_t& prints = ScriptLimits::remainingPrints;
+  if (prints != VMMemory::kNoBudget) {
+    if (prints <= 0) return nullptr;
+    --prints;
+  }
   std::string line;
   for (size_t i = 0; i < arguments.size(); ++i) {
     if (i > 0) line += " ";
