@@ -180,10 +180,13 @@ size_t ValueCount(const ordered_json& root) {
 // the document's header, rather than carry that into its undo steps, eggs
 // and autosave.
 void KeepOnlyWhatIsUsed(Creature& creature) {
+  constexpr size_t kSlack = 10000;
   const size_t held = ValueCount(*creature.cachedJson);
+  // Within the slack whatever the creature needs: most documents, no save made.
+  if (held <= kSlack) return;
   ordered_json used = CreatureDocument::ToJson(creature);
   const size_t needed = ValueCount(used);
-  if (held <= 4 * needed + 10000) return;
+  if (held <= 4 * needed + kSlack) return;
   const ordered_json& header = (*creature.cachedJson)[8];
   if (ValueCount(header) <= 16) used[8] = header;
   Log("ERROR: the creature document holds " + std::to_string(held) + " values where its creature needs " +
