@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -1135,6 +1136,52 @@ TEST_F(ShippedRaceTest, BackToEditingAfterARaceZoomsBackIn) {
   for (int update = 0; update < 120; ++update) {
     Tick();
     ASSERT_NEAR(zel->zoom, editing, 0.01f) << "update " << update;
+  }
+}
+
+// The seeing tutorial's lamp, seen from the start by a creature built as
+// its steps say: its example with the eyes turned to other angles at the
+// front, one pair lopsided as a player places them, fires an eye and swims
+// into the light within 20 seconds. Two small rocks alone held an eye
+// turned 18 degrees just below firing: the creature never moved.
+TEST_F(ShippedLevelsTest, TheSeeingTutorialsLampFiresEyesAngledAnyWayAtTheFront) {
+  // A limb on the core and the branch on its tip, turned about the core's
+  // centre to the angle.
+  auto turn = [](nlohmann::ordered_json& creature, int limb, float degrees) {
+    for (auto& branch : creature[2]) {
+      const int index = branch["branch"].get<int>();
+      if (index != limb && branch["parent"].get<int>() != limb) continue;
+      const float radius = std::hypot(branch["px"].get<float>(), branch["py"].get<float>());
+      const float radians = degrees * 0.017453292f;
+      branch["px"] = radius * std::cos(radians);
+      branch["py"] = radius * std::sin(radians);
+      const float angle = std::fmod(degrees + 360.0f, 360.0f);
+      branch["pa"] = angle;
+      branch["angle"] = angle;
+      if (index != limb) branch["pa0"] = angle;
+    }
+  };
+  struct Case {
+    float above, below;  // the eyes' angles, the one below toward the lamp
+  };
+  const Case cases[] = {{-20, 20}, {-30, 30}, {-50, 50}, {-33, 18}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "eyes at " << c.above << " and " << c.below);
+    logLines.clear();
+    PlayShipped("tutorials/light/level.mc");
+    nlohmann::ordered_json creature = ShippedJson("levels/tutorials/light/example.json");
+    turn(creature, 1, c.above);
+    turn(creature, 2, c.below);
+    ASSERT_TRUE(window->AdoptPlayerCreature(creature));
+    Tick();
+    window->SetLive(true);
+    int updates = 0;
+    while (!TheLevel().IsComplete() && updates < 1200) {
+      Tick();
+      ++updates;
+    }
+    EXPECT_TRUE(TheLevel().IsComplete()) << "not in the light after " << updates << " updates";
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
   }
 }
 
