@@ -22,6 +22,7 @@
 #include "platform/files/Files.h"
 #include "gui/ZelCanvas.h"
 #include "app/files/ScriptFiles.h"
+#include "app/time/PulseTimers.h"
 #include "world/items/ItemTypes.h"
 #include "world/map/LevelDot.h"
 #include "world/editor/MapLayer.h"
@@ -1142,8 +1143,10 @@ TEST_F(ShippedRaceTest, BackToEditingAfterARaceZoomsBackIn) {
 // The seeing tutorial's lamp, seen from the start by a creature built as
 // its steps say: its example with the eyes turned to other angles at the
 // front, one pair lopsided as a player places them, fires an eye and swims
-// into the light within 20 seconds. Two small rocks alone held an eye
-// turned 18 degrees just below firing: the creature never moved.
+// into the light within 20 seconds, in still water and with the room's
+// wave starting at any point of its sway (as going live in play finds it).
+// Two small rocks alone held an eye turned 18 degrees just below firing:
+// the creature never moved, or the wave turned it away.
 TEST_F(ShippedLevelsTest, TheSeeingTutorialsLampFiresEyesAngledAnyWayAtTheFront) {
   // A limb on the core and the branch on its tip, turned about the core's
   // centre to the angle.
@@ -1163,21 +1166,31 @@ TEST_F(ShippedLevelsTest, TheSeeingTutorialsLampFiresEyesAngledAnyWayAtTheFront)
   };
   struct Case {
     float above, below;  // the eyes' angles, the one below toward the lamp
+    float sway;          // where the wave stands on going live; below 0 still water
   };
-  const Case cases[] = {{-20, 20}, {-30, 30}, {-50, 50}, {-33, 18}};
+  const Case cases[] = {{-20, 20, -1}, {-30, 30, -1},  {-50, 50, -1},   {-33, 18, -1},
+                        {-33, 18, 0},  {-33, 18, 0.5}, {-20, 20, 0.75}, {-50, 50, 0.25}};
+  PulseTimers& pulses = shared.State().pulses;
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "eyes at " << c.above << " and " << c.below);
+    SCOPED_TRACE(testing::Message() << "eyes at " << c.above << " and " << c.below << ", wave at " << c.sway);
     logLines.clear();
+    pulses = PulseTimers();
+    if (c.sway >= 0) pulses.Create();
     PlayShipped("tutorials/light/level.mc");
     nlohmann::ordered_json creature = ShippedJson("levels/tutorials/light/example.json");
     turn(creature, 1, c.above);
     turn(creature, 2, c.below);
     ASSERT_TRUE(window->AdoptPlayerCreature(creature));
     Tick();
+    if (c.sway >= 0) pulses.pulseTimerMedium->SetProgress(1.0f - c.sway);
     window->SetLive(true);
     int updates = 0;
     while (!TheLevel().IsComplete() && updates < 1200) {
-      Tick();
+      // The shared pulses move before the mode, as in the game's update.
+      Step([&] {
+        pulses.Update();
+        window->Tick();
+      });
       ++updates;
     }
     EXPECT_TRUE(TheLevel().IsComplete()) << "not in the light after " << updates << " updates";
