@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -21,6 +22,7 @@
 #include "platform/files/Files.h"
 #include "gui/ZelCanvas.h"
 #include "app/files/ScriptFiles.h"
+#include "app/time/PulseTimers.h"
 #include "world/items/ItemTypes.h"
 #include "world/map/LevelDot.h"
 #include "world/editor/MapLayer.h"
@@ -1135,6 +1137,64 @@ TEST_F(ShippedRaceTest, BackToEditingAfterARaceZoomsBackIn) {
   for (int update = 0; update < 120; ++update) {
     Tick();
     ASSERT_NEAR(zel->zoom, editing, 0.01f) << "update " << update;
+  }
+}
+
+// The seeing tutorial's lamp, seen from the start by a creature built as
+// its steps say: its example with the eyes turned to other angles at the
+// front, one pair lopsided as a player places them, fires an eye and swims
+// into the light within 20 seconds, in still water and with the room's
+// wave starting at any point of its sway (as going live in play finds it).
+// Two small rocks alone held an eye turned 18 degrees just below firing:
+// the creature never moved, or the wave turned it away.
+TEST_F(ShippedLevelsTest, TheSeeingTutorialsLampFiresEyesAngledAnyWayAtTheFront) {
+  // A limb on the core and the branch on its tip, turned about the core's
+  // centre to the angle.
+  auto turn = [](nlohmann::ordered_json& creature, int limb, float degrees) {
+    for (auto& branch : creature[2]) {
+      const int index = branch["branch"].get<int>();
+      if (index != limb && branch["parent"].get<int>() != limb) continue;
+      const float radius = std::hypot(branch["px"].get<float>(), branch["py"].get<float>());
+      const float radians = degrees * 0.017453292f;
+      branch["px"] = radius * std::cos(radians);
+      branch["py"] = radius * std::sin(radians);
+      const float angle = std::fmod(degrees + 360.0f, 360.0f);
+      branch["pa"] = angle;
+      branch["angle"] = angle;
+      if (index != limb) branch["pa0"] = angle;
+    }
+  };
+  struct Case {
+    float above, below;  // the eyes' angles, the one below toward the lamp
+    float sway;          // where the wave stands on going live; below 0 still water
+  };
+  const Case cases[] = {{-20, 20, -1}, {-30, 30, -1},  {-50, 50, -1},   {-33, 18, -1},
+                        {-33, 18, 0},  {-33, 18, 0.5}, {-20, 20, 0.75}, {-50, 50, 0.25}};
+  PulseTimers& pulses = shared.State().pulses;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "eyes at " << c.above << " and " << c.below << ", wave at " << c.sway);
+    logLines.clear();
+    pulses = PulseTimers();
+    if (c.sway >= 0) pulses.Create();
+    PlayShipped("tutorials/light/level.mc");
+    nlohmann::ordered_json creature = ShippedJson("levels/tutorials/light/example.json");
+    turn(creature, 1, c.above);
+    turn(creature, 2, c.below);
+    ASSERT_TRUE(window->AdoptPlayerCreature(creature));
+    Tick();
+    if (c.sway >= 0) pulses.pulseTimerMedium->SetProgress(1.0f - c.sway);
+    window->SetLive(true);
+    int updates = 0;
+    while (!TheLevel().IsComplete() && updates < 1200) {
+      // The shared pulses move before the mode, as in the game's update.
+      Step([&] {
+        pulses.Update();
+        window->Tick();
+      });
+      ++updates;
+    }
+    EXPECT_TRUE(TheLevel().IsComplete()) << "not in the light after " << updates << " updates";
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
   }
 }
 
