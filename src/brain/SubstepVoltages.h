@@ -57,11 +57,20 @@ class SubstepVoltages {
   }
   // Grows to twice its length plus 10 when full.
   void push_back(float value) {
-    const size_t n = size();
-    if (n == capacity()) [[unlikely]]
-      reserve(n * 2 + 10);
-    data()[n] = value;
-    ++bits_;
+    // One test of where the values are on the path that does not grow.
+    if (OnHeap()) {
+      const uint32_t n = bits_ & ~kHeapBit;
+      if (n != HeapCapacity()) [[likely]] {
+        Heap()[n] = value;
+        ++bits_;
+        return;
+      }
+    } else if (bits_ != kInline) [[likely]] {
+      inline_[bits_] = value;
+      ++bits_;
+      return;
+    }
+    Grow(value);
   }
 
  private:
@@ -78,6 +87,13 @@ class SubstepVoltages {
     uint32_t capacity;
     std::memcpy(&capacity, &inline_[0], sizeof capacity);
     return capacity;
+  }
+  // push_back when full.
+  __attribute__((noinline)) void Grow(float value) {
+    const size_t n = size();
+    reserve(n * 2 + 10);
+    data()[n] = value;
+    ++bits_;
   }
   void SetSize(size_t count) { bits_ = (bits_ & kHeapBit) | static_cast<uint32_t>(count); }
   template <class It>

@@ -79,7 +79,13 @@ void Cell::Update(float dt, int step, const Cell* next, const Cell* afterNext, C
     // among them, in one run ahead of its part.
     const ChannelWalkEntry* const at = walk->at + 3;
     const uint64_t count = std::min<uint64_t>(walk->at[2].count, walk->end - at);
-    for (uint64_t c = 0; c < count; ++c) __builtin_prefetch(at[c].channel);
+    // Two at a time: the loop's own test is most of its cost.
+    uint64_t c = 0;
+    for (; c + 1 < count; c += 2) {
+      __builtin_prefetch(at[c].channel);
+      __builtin_prefetch(at[c + 1].channel);
+    }
+    if (c < count) __builtin_prefetch(at[c].channel);
   } else {
     // Their lists lie on a line of their own: asked for first, so that the
     // walk below does not wait on each in turn either.

@@ -173,11 +173,16 @@ inline __attribute__((always_inline)) unsigned IonChannel::TableInputs(float v) 
 inline __attribute__((always_inline)) void IonChannel::UpdateRulesInline(int step) {
   // Read once: nothing before the rules changes them.
   const unsigned bits = bits_;
-  released_ = 0;
   if (!(bits & kEnabled)) {
+    released_ = 0;
     received_ = 0;
     return;
   }
+  UpdateEnabledRules(step, bits);
+}
+
+inline __attribute__((always_inline)) void IonChannel::UpdateEnabledRules(int step, unsigned bits) {
+  released_ = 0;
   if (step >= 0) {
     timers_.ForEach([step](Timer& timer) { channel_step::StepTimer(timer, step); });
   } else {
@@ -252,8 +257,13 @@ inline __attribute__((always_inline)) void IonChannel::UpdateAndSum(It first, It
   float sum1 = sums[1];
   for (It it = first; it != last; ++it) {
     IonChannel& c = **it;
-    if (c.Has(kHasRules)) c.UpdateRulesInline(step);
-    if (!c.Has(kEnabled)) continue;
+    // No rule switches a channel on or off: one test of the flags read once.
+    const unsigned bits = c.bits_;
+    if (!(bits & kEnabled)) {
+      if (bits & kHasRules) c.UpdateRulesInline(step);
+      continue;
+    }
+    if (bits & kHasRules) c.UpdateEnabledRules(step, bits);
     sum0 += c.conductance_[0] * c.scale_ * c.openLevel_;
     sum1 += c.conductance_[1] * c.scale_ * c.openLevel_;
   }

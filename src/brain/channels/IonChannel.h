@@ -207,6 +207,8 @@ class alignas(64) IonChannel {
   void CompileRules();
   void UpdateRules(int step);
   inline void UpdateRulesInline(int step);
+  // The same for an enabled channel whose flags read bits.
+  inline void UpdateEnabledRules(int step, unsigned bits);
   // Runs the compiled rules on the lock and target state (bit 0 locked,
   // bit 1 open) with the owner's voltage and returns the state after them.
   inline unsigned RunCompiledRules(unsigned state, float voltage);
