@@ -917,7 +917,7 @@ TEST_F(ShippedLevelsTest, TheSteeringJetsStepPassesTheJetsThatATapSteers) {
       Tick();
       EXPECT_EQ(TheLevel().variables["step"], c.passes ? "live" : "jets");
       if (!c.passes) {
-        EXPECT_EQ(workshop->objective, "Move the jets closer together, both at the back");
+        EXPECT_EQ(workshop->objective, "Set the jets side by side: one just above, one just below");
       }
       window->SetLive(true);
       Press(key);
@@ -934,6 +934,21 @@ TEST_F(ShippedLevelsTest, TheSteeringJetsStepPassesTheJetsThatATapSteers) {
     EXPECT_EQ(steers, c.passes) << "Left turns it by " << turn[0] << ", Right by " << turn[1];
     EXPECT_TRUE(Errors().empty()) << Errors().front();
   }
+  // A jet straight behind the core is neither the upper nor the lower one
+  // the wiring steps name.
+  nlohmann::ordered_json onTheLine = spreadOut(example, 25);
+  for (auto& branch : onTheLine[2]) {
+    if (branch["branch"] == 0 || branch["py"].get<float>() > 0) continue;
+    branch["px"] = -std::hypot(branch["px"].get<float>(), branch["py"].get<float>());
+    branch["py"] = 0.0f;
+    branch["pa"] = branch["angle"] = 180.0f;
+    if (branch["parent"] != 0) branch["pa0"] = 180.0f;
+  }
+  PlayShipped("tutorials/steer/level.mc");
+  ASSERT_TRUE(window->AdoptPlayerCreature(onTheLine));
+  workshop->mode = 0;
+  Tick();
+  EXPECT_EQ(TheLevel().variables["step"], "jets");
 }
 
 // Live, a steering creature whose key neurons have no wire is told that
