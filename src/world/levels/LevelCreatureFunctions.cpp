@@ -64,16 +64,6 @@ Ref<VMValue> LevelCreatureHasMuscle(LevelScriptInterface& script, const VMArgs& 
   return Count(player != nullptr ? player->muscles.size() : 0);
 }
 
-Ref<VMValue> LevelCreatureHasNeuron(LevelScriptInterface& script, const VMArgs& arguments) {
-  CheckArgumentCount("level.creature_has_neuron", arguments, 1, 1);
-  Brain* brain = PlayerBrain(script, "creature_has_neuron");
-  if (brain == nullptr) return Count(0);
-  const std::string wanted = LowerText(arguments, 0);
-  return Count(std::count_if(brain->Biobits().begin(), brain->Biobits().end(), [&](const auto& biobit) {
-    return biobit->IsSoma() && LowerCase(biobit->name) == wanted;
-  }));
-}
-
 // The soma of the neuron a biobit belongs to: its cell's, or up the neurite
 // for a tile not yet in a cell. None when no soma is reached.
 Biobit* OwningSoma(Biobit* biobit) {
@@ -127,6 +117,19 @@ bool HasMark(const Creature& creature, const Biobit* soma, const std::string& ma
     const auto* variants = dynamic_cast<const ChoiceVariant*>(option.get());
     return variants != nullptr && LowerCase(std::string(variants->SelectedName())) == mark;
   });
+}
+
+// The name may end in ":" and a mark, as creature_has_synapse's: a step can
+// ask for a jet above the creature's line and one below it.
+Ref<VMValue> LevelCreatureHasNeuron(LevelScriptInterface& script, const VMArgs& arguments) {
+  CheckArgumentCount("level.creature_has_neuron", arguments, 1, 1);
+  Creature* player = PlayerCreature(script, "creature_has_neuron");
+  Brain* brain = BrainOf(player);
+  if (brain == nullptr) return Count(0);
+  const MarkedName wanted = SplitMark(LowerText(arguments, 0));
+  return Count(std::count_if(brain->Biobits().begin(), brain->Biobits().end(), [&](const auto& biobit) {
+    return biobit->IsSoma() && LowerCase(biobit->name) == wanted.name && HasMark(*player, biobit.get(), wanted.mark);
+  }));
 }
 
 // Synapses of a type, optionally onto a neuron of one name and from one of

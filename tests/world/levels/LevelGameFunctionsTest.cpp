@@ -259,10 +259,11 @@ TEST_F(LevelGameFunctionsTest, ThePlayersBodyAndBrainAreCountedAndSwitched) {
   EXPECT_EQ(Run("level.result = level.get_player_json();").substr(0, 1), "[");
 }
 
-// A wire's ends asked for by a mark after their names: the sender's key
-// option as chosen, the side of the creature's length the receiver's organ
-// sits on, taken along the base branch however it is turned.
-TEST_F(LevelGameFunctionsTest, SynapsesAreCountedByTheKeyAndTheSideOfTheirEnds) {
+// A wire's ends, or a neuron, asked for by a mark after their names: the
+// sender's key option as chosen, the side of the creature's length the
+// receiver's organ sits on, taken along the base branch however it is
+// turned; an organ on that line is on neither side.
+TEST_F(LevelGameFunctionsTest, SynapsesAndNeuronsAreCountedByTheKeyAndTheSideOfTheirEnds) {
   GiveThePlayerABrain();
   auto key = std::make_shared<ChoiceVariant>();
   key->SetVariants("key", "left", "Right", "up", "down", 1);
@@ -286,16 +287,24 @@ TEST_F(LevelGameFunctionsTest, SynapsesAreCountedByTheKeyAndTheSideOfTheirEnds) 
       {"level.result = level.creature_has_synapse(\"excite\", \"sensor:above\", \"motor\");", "1.0"},
       {"level.result = level.creature_has_synapse(\"excite\", \"sensor:below\");", "0.0"},
       {"level.result = level.creature_has_synapse(\"excite\", \"\", \"motor:above\");", "0.0"},
+      {"level.result = level.creature_has_neuron(\"SENSOR:above\") + level.creature_has_neuron(\"motor:right\");",
+       "2.0"},
+      {"level.result = level.creature_has_neuron(\"sensor:below\") + level.creature_has_neuron(\"motor:left\") + "
+       "level.creature_has_neuron(\"motor:above\");",
+       "0.0"},
   });
   player.baseBranch->SetAngleDegrees(180);
   RunRows({
       {"level.result = level.creature_has_synapse(\"excite\", \"sensor:below\");", "1.0"},
       {"level.result = level.creature_has_synapse(\"excite\", \"sensor:above\");", "0.0"},
+      {"level.result = level.creature_has_neuron(\"sensor:below\") - level.creature_has_neuron(\"sensor:above\");",
+       "1.0"},
   });
   eye->SetPosition(Vector2(core.x + 20, core.y));
   RunRows({
       {"level.result = level.creature_has_synapse(\"excite\", \"sensor:below\") + "
-       "level.creature_has_synapse(\"excite\", \"sensor:above\");",
+       "level.creature_has_synapse(\"excite\", \"sensor:above\") + level.creature_has_neuron(\"sensor:below\") + "
+       "level.creature_has_neuron(\"sensor:above\");",
        "0.0"},
   });
 }

@@ -632,6 +632,7 @@ TEST_F(ShippedLevelsTest, TheCameraStaysOnTheTutorialCreatureLive) {
 TEST_F(ShippedLevelsTest, TheSteeringAndSeeingTutorialsWantWhatTheyTeach) {
   struct Case {
     const char* folder;
+    const char* first;
     const char* goal;
     const char* notYet;
     const char* live;
@@ -639,9 +640,11 @@ TEST_F(ShippedLevelsTest, TheSteeringAndSeeingTutorialsWantWhatTheyTeach) {
     const char* next;
   };
   const Case cases[] = {
-      {"tutorials/steer", "goal", "No key neuron wired to a jet: press Escape and finish the steps",
+      {"tutorials/steer", "Add two jets side by side at the back, both pointing back", "goal",
+       "No key neuron wired to a jet: press Escape and finish the steps",
        "Go live, then tap the arrow keys to steer over the wall", "You steered over the wall!", "Into the Light"},
-      {"tutorials/light", "light", "No eye wired to a jet: press Escape and finish the steps",
+      {"tutorials/light", "Add two jets at the back: one above, one below", "light",
+       "No eye wired to a jet: press Escape and finish the steps",
        "Go live: the eyes turn your creature toward the light", "You swam into the light!", "Grazing"},
   };
   RecordingWorkshop*& workshop = RecordWorkshop();
@@ -652,7 +655,7 @@ TEST_F(ShippedLevelsTest, TheSteeringAndSeeingTutorialsWantWhatTheyTeach) {
     PlayShipped(folder + "/level.mc");
     Level& level = TheLevel();
     Tick();
-    EXPECT_EQ(workshop->objective, "Add two jets at the back: one above, one below");
+    EXPECT_EQ(workshop->objective, c.first);
     EXPECT_TRUE(level.tutorialPointer.shown);
     // One jet and one eye, each two branches, are not the two jets asked for.
     ASSERT_TRUE(window->AdoptPlayerCreature(CreatureFixture("limb_creature.json")));
@@ -876,6 +879,77 @@ TEST_F(ShippedLevelsTest, TheTutorialStepsGoBackWithUndoneWork) {
     }
     EXPECT_TRUE(Errors().empty()) << Errors().front();
   }
+}
+
+// Steering's jets step passes only jets close together at the back, and
+// those are the ones a tap steers by: the example with its jets turned
+// that far off straight back, one 0.1 s tap of each key from the start
+// turns it the other way by some tens of degrees. Jets spread wider kick it
+// round by a right angle at a tap, or straight above and below only shove
+// it sideways; the step holds them back and says so.
+TEST_F(ShippedLevelsTest, TheSteeringJetsStepPassesTheJetsThatATapSteers) {
+  const struct {
+    float spread;  // degrees off straight back, each side
+    bool passes;
+  } cases[] = {{10, true}, {25, true}, {45, false}, {90, false}};
+  const auto spreadOut = [](nlohmann::ordered_json creature, float spread) {
+    for (auto& branch : creature[2]) {
+      if (branch["branch"] == 0) continue;
+      const float px = branch["px"].get<float>(), py = branch["py"].get<float>();
+      const float angle = py > 0 ? 180.0f - spread : 180.0f + spread;
+      const float reach = std::hypot(px, py), radians = angle * 3.14159265f / 180.0f;
+      branch["px"] = reach * std::cos(radians);
+      branch["py"] = reach * std::sin(radians);
+      branch["pa"] = branch["angle"] = angle;
+      if (branch["parent"] != 0) branch["pa0"] = angle;
+    }
+    return creature;
+  };
+  RecordingWorkshop*& workshop = RecordWorkshop();
+  const nlohmann::ordered_json example = ShippedJson("levels/tutorials/steer/example.json");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.spread);
+    const nlohmann::ordered_json spread = spreadOut(example, c.spread);
+    float turn[2] = {0, 0};
+    for (int key : {KeyCode::kLeft, KeyCode::kRight}) {
+      PlayShipped("tutorials/steer/level.mc");
+      ASSERT_TRUE(window->AdoptPlayerCreature(spread));
+      workshop->mode = 0;
+      Tick();
+      EXPECT_EQ(TheLevel().variables["step"], c.passes ? "live" : "jets");
+      if (!c.passes) {
+        EXPECT_EQ(workshop->objective, "Set the jets side by side: one just above, one just below");
+      }
+      window->SetLive(true);
+      Press(key);
+      Tick(6);
+      Release(key);
+      float& most = turn[key == KeyCode::kLeft ? 0 : 1];
+      for (int t = 0; t < 120; ++t) {
+        Tick();
+        const float degrees = window->Player()->GetBody()->GetAngle() * 180.0f / 3.14159265f;
+        if (std::fabs(degrees) > std::fabs(most)) most = degrees;
+      }
+    }
+    const bool steers = turn[0] < -10 && turn[0] > -75 && turn[1] > 10 && turn[1] < 75;
+    EXPECT_EQ(steers, c.passes) << "Left turns it by " << turn[0] << ", Right by " << turn[1];
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+  }
+  // A jet straight behind the core is neither the upper nor the lower one
+  // the wiring steps name.
+  nlohmann::ordered_json onTheLine = spreadOut(example, 25);
+  for (auto& branch : onTheLine[2]) {
+    if (branch["branch"] == 0 || branch["py"].get<float>() > 0) continue;
+    branch["px"] = -std::hypot(branch["px"].get<float>(), branch["py"].get<float>());
+    branch["py"] = 0.0f;
+    branch["pa"] = branch["angle"] = 180.0f;
+    if (branch["parent"] != 0) branch["pa0"] = 180.0f;
+  }
+  PlayShipped("tutorials/steer/level.mc");
+  ASSERT_TRUE(window->AdoptPlayerCreature(onTheLine));
+  workshop->mode = 0;
+  Tick();
+  EXPECT_EQ(TheLevel().variables["step"], "jets");
 }
 
 // Live, a steering creature whose key neurons have no wire is told that
