@@ -38,6 +38,18 @@ class CreatureDocumentTest : public BindingsTest {
     return nullptr;
   }
 
+  // The document a creature kept loads again without a word into the same
+  // creature; both are destroyed.
+  void ExpectItsDocumentLoadsAgainQuietly(Creature* loaded) {
+    logs.clear();
+    auto again = CreatureDocument::FromJson(*loaded->cachedJson, dish);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(ErrorLines(), 0);
+    EXPECT_EQ(Text(CreatureDocument::ToJson(*again)), Text(CreatureDocument::ToJson(*loaded)));
+    loaded->Destroy();
+    again->Destroy();
+  }
+
   DishEngine dish{TestServices::Objects()};
 };
 
@@ -396,13 +408,7 @@ TEST_F(CreatureDocumentTest, SynapsesTheLoaderDropsLeaveTheCreaturesDocument) {
   EXPECT_EQ(ErrorLines(), 1);
   EXPECT_EQ(Text(*loaded->cachedJson), Text(original));
 
-  logs.clear();
-  auto again = CreatureDocument::FromJson(*loaded->cachedJson, dish);
-  ASSERT_TRUE(again);
-  EXPECT_EQ(ErrorLines(), 0);
-  EXPECT_EQ(Text(CreatureDocument::ToJson(*again)), Text(CreatureDocument::ToJson(*loaded)));
-  loaded->Destroy();
-  again->Destroy();
+  ExpectItsDocumentLoadsAgainQuietly(loaded.get());
 }
 
 // Thousands of faulty records are said in a few lines and a count (the
@@ -478,13 +484,7 @@ TEST_F(CreatureDocumentTest, MotorUnitsTheLoaderDropsLeaveTheCreaturesDocument) 
   EXPECT_EQ((*loaded->cachedJson)[3][0]["units"][0], unit);
   EXPECT_EQ((*loaded->cachedJson)[3].size(), 30u);
 
-  logs.clear();
-  auto again = CreatureDocument::FromJson(*loaded->cachedJson, dish);
-  ASSERT_TRUE(again);
-  EXPECT_EQ(ErrorLines(), 0);
-  EXPECT_EQ(Text(CreatureDocument::ToJson(*again)), Text(CreatureDocument::ToJson(*loaded)));
-  loaded->Destroy();
-  again->Destroy();
+  ExpectItsDocumentLoadsAgainQuietly(loaded.get());
 }
 
 }  // namespace

@@ -70,6 +70,21 @@ class ShippedLevelsTest : public playtest::PlayTest {
     PlayScript(name);
     LoadRest();
   }
+  // First Dive's steps each done by its own action (a fin, a muscle made in
+  // the muscles category, the brain view, a wired pacemaker), so its goal
+  // counts; the workshop records the category and mode.
+  void DoFirstDivesStepsByHand(RecordingWorkshop*& workshop) {
+    ASSERT_TRUE(window->AdoptPlayerCreature(CreatureFixture("fin_alone.json")));
+    Tick();
+    workshop->category = "muscles";
+    Creature& creature = *window->Player();
+    creature.AddMuscle(creature.branches[1]->body, creature.branches[2]->body, Vector2(2, 0), Vector2(-2, 0));
+    Tick();
+    workshop->mode = 0;
+    Tick();
+    ASSERT_TRUE(window->AdoptPlayerCreature(CreatureFixture("fin_pacemaker.json")));
+    Tick();
+  }
   // Each game window from here on gets a recording workshop; the reference
   // follows the newest.
   RecordingWorkshop*& RecordWorkshop() {
@@ -195,7 +210,9 @@ TEST_F(ShippedLevelsTest, EveryShippedWireJoinsNeighbouringTiles) {
     for (const auto& biobit : window->Player()->brain->Biobits()) {
       if (biobit->IsDeleted()) continue;
       ASSERT_NE(biobit->Tile(), nullptr) << biobit->name;
-      if (biobit->IsSoma()) EXPECT_TRUE(somaTiles.insert(biobit->Tile()).second) << "two somas on one tile";
+      if (biobit->IsSoma()) {
+        EXPECT_TRUE(somaTiles.insert(biobit->Tile()).second) << "two somas on one tile";
+      }
       for (const auto& synapse : biobit->Synapses()) {
         ASSERT_NE(synapse->post->Tile(), nullptr);
         EXPECT_EQ(biobit->Tile()->ganglion, synapse->post->Tile()->ganglion);
@@ -334,17 +351,7 @@ TEST_F(ShippedLevelsTest, TheFirstTutorialsStepsGoBackWithUndoneWork) {
   nlohmann::ordered_json core = alone;
   core[2] = nlohmann::ordered_json::array({core[2][0]});  // the core branch alone
   for (size_t section : {0, 1, 3, 4}) core[section] = nlohmann::ordered_json::array();
-  // Every step done by its own action.
-  ASSERT_TRUE(window->AdoptPlayerCreature(alone));
-  Tick();
-  workshop->category = "muscles";
-  Creature& creature = *window->Player();
-  creature.AddMuscle(creature.branches[1]->body, creature.branches[2]->body, Vector2(2, 0), Vector2(-2, 0));
-  Tick();
-  workshop->mode = 0;
-  Tick();
-  ASSERT_TRUE(window->AdoptPlayerCreature(finned));
-  Tick();
+  ASSERT_NO_FATAL_FAILURE(DoFirstDivesStepsByHand(workshop));
   ASSERT_EQ(TheLevel().variables["step"], "live");
   const struct {
     const nlohmann::ordered_json* creature;
@@ -372,24 +379,13 @@ TEST_F(ShippedLevelsTest, TheFirstTutorialsStepsGoBackWithUndoneWork) {
 // gone, the live step shown again, the win kept); "next >" leaves.
 TEST_F(ShippedLevelsTest, TheTutorialsBarGoesBackToEditingOrOnToTheMap) {
   RecordingWorkshop*& workshop = RecordWorkshop();
-  auto adopt = [&](const nlohmann::ordered_json& document) { ASSERT_TRUE(window->AdoptPlayerCreature(document)); };
   for (const char* button : {"level_complete_back", "level_complete_next"}) {
     SCOPED_TRACE(button);
     logLines.clear();
     PlayShipped("tutorials/full/level.mc");
     Level& level = TheLevel();
     EXPECT_EQ(level.dot->info.nextLevel, "Drift Race");
-    // Every step done by its own action, so the goal counts.
-    adopt(CreatureFixture("fin_alone.json"));
-    Tick();
-    workshop->category = "muscles";
-    Creature& creature = *window->Player();
-    creature.AddMuscle(creature.branches[1]->body, creature.branches[2]->body, Vector2(2, 0), Vector2(-2, 0));
-    Tick();
-    workshop->mode = 0;
-    Tick();
-    adopt(CreatureFixture("fin_pacemaker.json"));
-    Tick();
+    ASSERT_NO_FATAL_FAILURE(DoFirstDivesStepsByHand(workshop));
     ASSERT_EQ(level.variables["step"], "live");
     window->SetLive(true);
     window->Player()->SetPosition(window->room->GetMarker("goal"), 0.0f);
