@@ -16,14 +16,14 @@ struct LogMirror {
 };
 
 LogMirror& State() { return appState->Owned<LogMirror>(); }
-std::function<void(const std::string&)>& Mirror() { return State().copy; }
 
 bool IsFaultLine(const std::string& message) {
   return message.rfind("ERROR", 0) == 0 || message.rfind("FAILED", 0) == 0 || message.rfind("UNKNOWN", 0) == 0;
 }
 }  // namespace
 
-LogFaultLimit::LogFaultLimit(int shown, std::string what) : what_(std::move(what)) {
+LogFaultLimit::LogFaultLimit(int shown, std::string what, std::string countTail)
+    : what_(std::move(what)), countTail_(std::move(countTail)) {
   LogMirror& state = State();
   if (state.limited) return;
   outer_ = true;
@@ -36,15 +36,17 @@ LogFaultLimit::~LogFaultLimit() {
   if (!outer_) return;
   LogMirror& state = State();
   state.limited = false;
-  if (state.faultsHidden > 0)
-    Log("ERROR: " + std::to_string(state.faultsHidden) + " more faults of " + what_ + " were not shown");
+  if (state.faultsHidden == 0) return;
+  const std::string count = std::to_string(state.faultsHidden);
+  Log("ERROR: " + count + (countTail_.empty() ? " more faults of " + what_ + " were not shown" : " " + countTail_));
 }
 
-void SetLogMirror(std::function<void(const std::string&)> mirror) { Mirror() = std::move(mirror); }
+void SetLogMirror(std::function<void(const std::string&)> mirror) { State().copy = std::move(mirror); }
 
 void Log(const std::string& message) {
   if (message.empty()) return;
-  if (LogMirror& state = State(); state.limited && IsFaultLine(message)) {
+  LogMirror& state = State();
+  if (state.limited && IsFaultLine(message)) {
     if (state.faultsLeft <= 0) {
       ++state.faultsHidden;
       return;
@@ -55,7 +57,7 @@ void Log(const std::string& message) {
   std::fwrite(message.data(), 1, message.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
-  if (Mirror()) Mirror()(message);
+  if (state.copy) state.copy(message);
   if (Shared().logger) Shared().logger->AppendLine(message);
 }
 

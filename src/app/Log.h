@@ -26,12 +26,13 @@ bool ErrorIf(bool condition, MakeText&& text) {
 
 // While one lives, fault lines (those beginning "ERROR", "FAILED" or
 // "UNKNOWN") past the first `shown` are counted instead of printed, and its
-// end says how many in one line naming `what`. A reader of an outside file
-// holds one, so a file of thousands of bad records is said in a few lines.
-// One made while another lives leaves the counting to the outer one.
+// end says how many in one line: "N more faults of `what` were not shown",
+// or "N " followed by `countTail` when one is given. A reader of an outside
+// file holds one, so a file of thousands of bad records is said in a few
+// lines. One made while another lives leaves the counting to the outer one.
 class LogFaultLimit {
  public:
-  LogFaultLimit(int shown, std::string what);
+  LogFaultLimit(int shown, std::string what, std::string countTail = "");
   ~LogFaultLimit();
   LogFaultLimit(const LogFaultLimit&) = delete;
   LogFaultLimit& operator=(const LogFaultLimit&) = delete;
@@ -39,6 +40,7 @@ class LogFaultLimit {
  private:
   bool outer_ = false;
   std::string what_;
+  std::string countTail_;
 };
 
 // An observer that receives every non-empty message after it is printed

@@ -27,27 +27,11 @@ constexpr size_t kMaxUnits = 256;
 // units all claim one record would otherwise stall the load and the room.
 constexpr size_t kMaxUnitsInAll = 4096;
 // Faults of a section said one by one; the rest are counted in one line, so
-// a document of a million bad units does not flood the log.
+// a document of a million bad units does not flood the log (inside a whole
+// creature's load, its own limit counts them instead).
 constexpr int kFaultsShown = 8;
 
-class FaultReport {
- public:
-  void Say(const std::string& message) {
-    if (shown_ < kFaultsShown) {
-      ++shown_;
-      Log("ERROR: " + message);
-    } else {
-      ++unsaid_;
-    }
-  }
-  ~FaultReport() {
-    if (unsaid_ > 0) Log("ERROR: " + std::to_string(unsaid_) + " more faulty muscle records were dropped");
-  }
-
- private:
-  int shown_ = 0;
-  long unsaid_ = 0;
-};
+void SayFault(const std::string& message) { Log("ERROR: " + message); }
 
 // A number of the unit: absent gives the fallback; present, it must be a
 // finite number in [0, kMaxMagnitude].
@@ -184,13 +168,13 @@ std::vector<std::unique_ptr<Muscle>> Muscle::FromJson(const ordered_json& sectio
     return found == bodies.end() ? nullptr : found->second;
   };
 
-  FaultReport faults;
+  LogFaultLimit faults(kFaultsShown, "the muscle records", "more faulty muscle records were dropped");
   size_t unitsInAll = 0;
   bool full = false;
   for (size_t record = 0; record < section.size(); ++record) {
     const ordered_json& entry = section[record];
     if (!entry.is_object()) {
-      faults.Say("a muscle record is not an object; skipped");
+      SayFault("a muscle record is not an object; skipped");
       continue;
     }
     auto muscle = std::make_unique<Muscle>();
@@ -208,13 +192,13 @@ std::vector<std::unique_ptr<Muscle>> Muscle::FromJson(const ordered_json& sectio
       const ordered_json& u = (*units)[n];
       if (unitsInAll >= kMaxUnitsInAll) {
         if (!full)
-          faults.Say("more than " + std::to_string(kMaxUnitsInAll) + " motor units in all; the rest are dropped");
+          SayFault("more than " + std::to_string(kMaxUnitsInAll) + " motor units in all; the rest are dropped");
         full = true;
         dropFrom(n);
         break;
       }
       if (muscle->units.size() >= kMaxUnits) {
-        faults.Say("too many motor units in a muscle; the rest are dropped");
+        SayFault("too many motor units in a muscle; the rest are dropped");
         dropFrom(n);
         break;
       }
@@ -222,7 +206,7 @@ std::vector<std::unique_ptr<Muscle>> Muscle::FromJson(const ordered_json& sectio
       if (dropped != nullptr) dropped->emplace_back(record, n);
       if (!u.is_object() || !u.contains("id") || !u["id"].is_number()) {
         // Without its id a unit would bind to joint 0.
-        faults.Say("a motor unit record without id; skipped");
+        SayFault("a motor unit record without id; skipped");
         continue;
       }
       float hz[2], len[2], damp[2], dist = 0.0f;
@@ -247,18 +231,18 @@ std::vector<std::unique_ptr<Muscle>> Muscle::FromJson(const ordered_json& sectio
         }
       }
       if (!sane || !SaneAnchor(anchorA) || !SaneAnchor(anchorB)) {
-        faults.Say("a motor unit record holds a bad number; skipped");
+        SayFault("a motor unit record holds a bad number; skipped");
         continue;
       }
       const b2Vec2 zero(0.0f, 0.0f);
       if (bodyA == nullptr || bodyB == nullptr || anchorA == zero || anchorB == zero) {
-        faults.Say("NULL VALUE for loading a muscle " + FloatText(anchorA.x) + "," + FloatText(anchorA.y) + "       " +
-                   FloatText(anchorB.x) + "," + FloatText(anchorB.y));
+        SayFault("NULL VALUE for loading a muscle " + FloatText(anchorA.x) + "," + FloatText(anchorA.y) + "       " +
+                 FloatText(anchorB.x) + "," + FloatText(anchorB.y));
         continue;
       }
       // Said here, counted with the rest, rather than by MotorUnit::Create.
       if (bodyA == bodyB || world == nullptr || world->IsLocked()) {
-        faults.Say("could not make a motor unit");
+        SayFault("could not make a motor unit");
         continue;
       }
       std::unique_ptr<MotorUnit> unit = MotorUnit::Create(bodyA, bodyB, anchorA, anchorB, world);
