@@ -546,12 +546,12 @@ Ref<VMValue> LevelOrder66(LevelScriptInterface& script, const VMArgs&) {
   for (const auto& creature : dish->creatures) {
     if (!creature->IsDestroyed()) creature->Destroy();
   }
-  for (ItemEgg* egg : EggsOf(*dish)) egg->DishItem::Destroy();
-  // The shells of eggs that hatched go too: they fade only while live, so a
-  // race cleared again and again would pile them up at its lanes.
+  // The eggs, and the shells of those that hatched: shells fade only while
+  // live, so a race cleared again and again would pile them up at its lanes.
   const int eggKind = ItemKindByName("Egg");
   for (const auto& item : dish->items) {
-    if (item->kind == eggKind && !item->dead) item->DishItem::Destroy();
+    if (item->dead) continue;
+    if (item->kind == eggKind || dynamic_cast<ItemEgg*>(item.get()) != nullptr) item->DishItem::Destroy();
   }
   return kNone;
 }
