@@ -977,9 +977,9 @@ TEST_F(ShippedLevelsTest, ARoomWithoutAreaSaysSoOnce) {
   const struct {
     int wid, het;
     const char* error;
-  } rows[] = {{0, 12, "ERROR: room of 0 x 12 cells has no area; its cells are left out"},
-              {-5, 12, "ERROR: room of -5 x 12 cells has no area; its cells are left out"},
-              {24, 0, "ERROR: room of 24 x 0 cells has no area; its cells are left out"}};
+  } rows[] = {{0, 12, "of 0 x 12 cells has no area; its cells are left out"},
+              {-5, 12, "of -5 x 12 cells has no area; its cells are left out"},
+              {24, 0, "of 24 x 0 cells has no area; its cells are left out"}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.error);
     nlohmann::ordered_json room = nlohmann::ordered_json::parse(text.str());
@@ -998,7 +998,9 @@ TEST_F(ShippedLevelsTest, ARoomWithoutAreaSaysSoOnce) {
     std::istringstream lines(printed);
     for (std::string line; std::getline(lines, line);)
       if (line.find("ERROR") != std::string::npos) errors.push_back(line);
-    EXPECT_EQ(errors, std::vector<std::string>{std::string("| ") + row.error});
+    // The line names the player's file, so they know which one to mend.
+    EXPECT_EQ(errors,
+              std::vector<std::string>{"| ERROR: room '" + roots.User() + "levels/spoilt/room.json' " + row.error});
     EXPECT_TRUE(window->loaded && window->live);
   }
 }
