@@ -350,7 +350,8 @@ void MapEditWindow::TakeFileResult() {
   }
   Log("MAP EDIT COMMAND: load this: '" + path + "'");
   const std::string text = LoadLevelText(path);
-  std::unique_ptr<RoomGenerator> loadedRoom = text.empty() ? nullptr : RoomGenerator::FromJsonText(text);
+  std::unique_ptr<RoomGenerator> loadedRoom =
+      text.empty() ? nullptr : RoomGenerator::FromJsonText(text, "levels/" + path);
   if (!loadedRoom) {
     Log("ERROR: no room to load in 'levels/" + path + "'; the map stays as it was");
     ShowMessage("Failed to load " + name + ": no room in its map.json.");

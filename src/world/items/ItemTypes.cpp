@@ -114,6 +114,9 @@ void ItemEgg::Update(bool live) {
     const Cursor* cursor = dish != nullptr ? dish->Objects().cursor : nullptr;
     const bool clicked = cursor != nullptr && cursor->left.pressed;
     if (!laying && (clicked || Key::Hit("", KeyCode::kSpace) > 0)) Hatch();
+  } else if (dish != nullptr && LevelFlag(*dish, kEggsWaitFlag)) {
+    // A race's eggs wait for its go, however long its countdown takes.
+    return;
   } else if (hatchTimer.Update()) {
     Hatch();
   }

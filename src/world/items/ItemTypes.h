@@ -13,8 +13,11 @@ class Creature;
 
 // An egg holding a creature's document: it hatches after its timer, or, the
 // player's own egg, when the player clicks or presses Space while live.
+// While the level's flag kEggsWaitFlag is on, the timers stand still and
+// eggs hatch only when the level hatches them.
 class ItemEgg : public Item {
  public:
+  static constexpr const char* kEggsWaitFlag = "eggs_wait";
   static constexpr float kHatchlingCalories = 70.0f;
   static constexpr float kHatchlingScale = 0.02f;
 

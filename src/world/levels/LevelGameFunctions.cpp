@@ -31,6 +31,7 @@
 #include "world/levels/LevelFunctions.h"
 #include "world/levels/LevelHost.h"
 #include "world/levels/LevelScriptInterface.h"
+#include "world/races/Countdown.h"
 #include "world/rooms/Room.h"
 #include "world/rooms/RoomBuilder.h"
 
@@ -326,6 +327,17 @@ Ref<VMValue> LevelRunCountdown(LevelScriptInterface& script, const VMArgs& argum
   return kNone;
 }
 
+// The picture the race countdown shows, 0 ("3") to 3 ("go"); 4 when it
+// shows none (not run yet, "go" gone, stopped). The countdown keeps its own
+// clock of updates, so a race that goes on its "go" reads it here rather
+// than timing the countdown with a frame-time timer of its own.
+Ref<VMValue> LevelCountdownPicture(LevelScriptInterface& script, const VMArgs&) {
+  const Level* level = script.level;
+  const Countdown* countdown = level != nullptr ? level->GetCountdown() : nullptr;
+  const int32_t picture = countdown != nullptr && countdown->Running() ? countdown->index : Countdown::kPictures;
+  return Number(static_cast<float>(std::min(picture, Countdown::kPictures)));
+}
+
 // The number text rounded up, as the objective box shows distances.
 std::string CeilingText(const std::string& text) {
   return VMValueToString(VMValue::FromNumber(std::ceil(VMValueToFloat(VMValue::FromString(text).get()))).get());
@@ -591,6 +603,7 @@ const std::map<std::string, GameFunction>& GameFunctions() {
         {"set_tutorialpointer", LevelSetTutorialPointer},
         {"hide_tutorialpointer", LevelHideTutorialPointer},
         {"run_countdown", LevelRunCountdown},
+        {"countdown_picture", LevelCountdownPicture},
         {"set_objective", LevelSetObjective},
         {"set_gif_popout", LevelSetGifPopout},
         {"show_text", LevelShowText},

@@ -89,7 +89,8 @@ void LevelLoadRoom(LevelScriptInterface& script, const VMArgs& arguments) {
   const std::string file = script.ResolveScriptPath(StripExtension(RawText(arguments, 0)) + ".json", false);
   if (!script.CheckPathName(file, "room file")) return;
   // A missing file has been reported as an empty text, a broken one by the reader.
-  std::unique_ptr<RoomGenerator> description = RoomGenerator::FromJsonText(LoadLevelText(LevelScriptPath(file)));
+  const std::string path = LevelScriptPath(file);
+  std::unique_ptr<RoomGenerator> description = RoomGenerator::FromJsonText(LoadLevelText(path), path);
   if (description) {
     LevelHost* host = script.Reads().host;
     host->KeepRoom(BuildRoom(*description, *dish, true, host->LevelRoomServices()));

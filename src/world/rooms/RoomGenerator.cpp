@@ -41,43 +41,69 @@ using SiteKey = std::pair<int, int>;
 
 SiteKey KeyOf(const Vector2& site) { return {ToIntChecked(site.x), ToIntChecked(site.y)}; }
 
+// How the reader's lines name the room: by its file, when it came from one,
+// so that a map maker knows which file to mend.
+std::string RoomName(const std::string& source) { return source.empty() ? "room" : "room '" + source + "'"; }
+
+std::string KeyName(const std::string& source, const char* key) {
+  return (source.empty() ? std::string("room's") : RoomName(source) + ":") + " \"" + key + "\"";
+}
+
 // The list under the key, or none. A value of another kind is said: the
 // room would load without it and nothing in the editor would say why.
-const Json::Value* ListOrSay(const Json::Value& object, const char* key) {
+const Json::Value* ListOrSay(const Json::Value& object, const char* key, const std::string& source) {
   const auto found = object.find(key);
   if (found == object.end()) return nullptr;
-  ErrorIf(!found->is_array(),
-          std::string("room's \"") + key + "\" is " + found->type_name() + ", not a list; it is left out");
+  ErrorIf(!found->is_array(), KeyName(source, key) + " is " + found->type_name() + ", not a list; it is left out");
   return found->is_array() ? &*found : nullptr;
 }
 
+// Entries of a list that the reader cannot take (`kind` names what it
+// takes, in the singular) are said once per list.
+void SaySkipped(size_t skipped, const char* key, const std::string& kind, const std::string& source) {
+  if (skipped == 0) return;
+  const std::string n = std::to_string(skipped);
+  Log("ERROR: " + KeyName(source, key) + " has " +
+      (skipped == 1 ? "1 entry that is not a " + kind + "; it is"
+                    : n + " entries that are not " + kind + "s; they are") +
+      " left out");
+}
+
 // Stores the elements of the list under the key that it takes, up to the
-// cap; a longer list is cut there with one ERROR line.
+// cap; a longer list is cut there with one ERROR line. Nulls are passed
+// over quietly: the writer leaves a current's unused slots null.
 template <class Takes, class Store>
-void ReadCapped(const Json::Value& object, const char* key, int cap, const char* what, Takes takes, Store store) {
-  const Json::Value* list = ListOrSay(object, key);
+void ReadCapped(const Json::Value& object, const char* key, int cap, const char* what, const std::string& kind,
+                const std::string& source, Takes takes, Store store) {
+  const Json::Value* list = ListOrSay(object, key, source);
   if (list == nullptr) return;
   size_t count = 0;
+  size_t skipped = 0;
   for (const Json::Value& element : *list) {
-    if (!takes(element)) continue;
+    if (!takes(element)) {
+      skipped += element.is_null() ? 0 : 1;
+      continue;
+    }
     if (count < static_cast<size_t>(cap)) store(element);
     ++count;
   }
+  SaySkipped(skipped, key, kind, source);
   ErrorIf(count > static_cast<size_t>(cap),
-          "room of " + std::to_string(count) + " " + what + " keeps its first " + std::to_string(cap));
+          RoomName(source) + " of " + std::to_string(count) + " " + what + " keeps its first " + std::to_string(cap));
 }
 
 // Drops the placements lying farther than the reach outside the room's box,
 // with one ERROR line.
 template <class Placement>
-void DropFarPlacements(std::vector<std::unique_ptr<Placement>>& list, const Vector2& size, const char* what) {
+void DropFarPlacements(std::vector<std::unique_ptr<Placement>>& list, const Vector2& size, const char* what,
+                       const std::string& source) {
   const float reach = RoomGenerator::kPlacementReach;
   const auto far = [&](const std::unique_ptr<Placement>& placement) {
     const Vector2& at = placement->position;
     return !(at.x >= -reach && at.y >= -reach && at.x <= size.x * 50.0f + reach && at.y <= size.y * 50.0f + reach);
   };
   const size_t dropped = std::erase_if(list, far);
-  ErrorIf(dropped > 0, "room drops " + std::to_string(dropped) + " " + what + " placed far outside it");
+  ErrorIf(dropped > 0, RoomName(source) + " drops " + std::to_string(dropped) + " " + what + " placed far outside it");
 }
 }  // namespace
 
@@ -139,13 +165,13 @@ Json::Value RoomGenerator::ToJson() const {
 
 std::string RoomGenerator::ToJsonText() const { return Json::Serialize(ToJson()); }
 
-std::unique_ptr<RoomGenerator> RoomGenerator::FromJsonText(const std::string& text) {
+std::unique_ptr<RoomGenerator> RoomGenerator::FromJsonText(const std::string& text, const std::string& source) {
   if (ErrorIf(text.empty(), "tried to load room from blank json")) return nullptr;
   Json::ParseResult parsed = Json::Parse(text);
-  return FromJson(parsed.value);
+  return FromJson(parsed.value, source);
 }
 
-std::unique_ptr<RoomGenerator> RoomGenerator::FromJson(const Json::Value& array) {
+std::unique_ptr<RoomGenerator> RoomGenerator::FromJson(const Json::Value& array, const std::string& source) {
   if (ErrorIf(!array.is_array() || array.empty() || !array[0].is_object(), "tried to load room from null json"))
     return nullptr;
   const Json::Value& object = array[0];
@@ -153,13 +179,13 @@ std::unique_ptr<RoomGenerator> RoomGenerator::FromJson(const Json::Value& array)
   const int readHeight = Json::GetInt(object, "het", 0);
   int width = std::max(0, readWidth);
   int height = std::max(0, readHeight);
-  if (ErrorIf(width > kMaxSideCells || height > kMaxSideCells, "room of " + std::to_string(width) + " x " +
-                                                                   std::to_string(height) + " cells is larger than " +
-                                                                   std::to_string(kMaxSideCells) + " cells a side"))
+  if (ErrorIf(width > kMaxSideCells || height > kMaxSideCells,
+              RoomName(source) + " of " + std::to_string(width) + " x " + std::to_string(height) +
+                  " cells is larger than " + std::to_string(kMaxSideCells) + " cells a side"))
     return nullptr;
-  const Json::Value* polygon = ListOrSay(object, "polygon");
+  const Json::Value* polygon = ListOrSay(object, "polygon", source);
   if (ErrorIf(polygon && polygon->size() > static_cast<size_t>(kMaxSites),
-              "room has more than " + std::to_string(kMaxSites) + " cells"))
+              RoomName(source) + " has more than " + std::to_string(kMaxSites) + " cells"))
     return nullptr;
 
   auto room = std::make_unique<RoomGenerator>();
@@ -170,18 +196,23 @@ std::unique_ptr<RoomGenerator> RoomGenerator::FromJson(const Json::Value& array)
   // later object at the same site replaces an earlier one.
   std::map<SiteKey, const Json::Value*> cellObjects;
   if (polygon) {
+    size_t skipped = 0;
     for (const Json::Value& cellObject : *polygon) {
-      if (!cellObject.is_object()) continue;
+      if (!cellObject.is_object()) {
+        skipped += cellObject.is_null() ? 0 : 1;
+        continue;
+      }
       int x = Json::GetInt(cellObject, "x", 0);
       int y = Json::GetInt(cellObject, "y", 0);
       room->points.push_back(DelaunayPoint().Init(static_cast<float>(x), static_cast<float>(y)));
       cellObjects[{x, y}] = &cellObject;
     }
+    SaySkipped(skipped, "polygon", "cell object", source);
   }
   // Without area every cell collapses onto the room's edge: one line says
   // so instead of one per cell that cannot be drawn or made solid.
   const bool hasArea = width > 0 && height > 0;
-  if (!ErrorIf(!hasArea, "room of " + std::to_string(readWidth) + " x " + std::to_string(readHeight) +
+  if (!ErrorIf(!hasArea, RoomName(source) + " of " + std::to_string(readWidth) + " x " + std::to_string(readHeight) +
                              " cells has no area; its cells are left out")) {
     BuildVoronoiCells(*room);
     for (VoronoiPolygon* cell : room->cells) {
@@ -193,10 +224,11 @@ std::unique_ptr<RoomGenerator> RoomGenerator::FromJson(const Json::Value& array)
     }
   }
 
-  if (const Json::Value* marker = ListOrSay(object, "marker")) {
+  if (const Json::Value* marker = ListOrSay(object, "marker", source)) {
     const size_t count = marker->size() / 3;
     const size_t cap = static_cast<size_t>(kMaxMarkers);
-    ErrorIf(count > cap, "room of " + std::to_string(count) + " markers keeps its first " + std::to_string(cap));
+    ErrorIf(count > cap,
+            RoomName(source) + " of " + std::to_string(count) + " markers keeps its first " + std::to_string(cap));
     for (size_t i = 0; i + 2 < marker->size() && i / 3 < cap; i += 3) {
       std::string name = Json::AsString((*marker)[i]);
       Vector2 position(static_cast<float>(Json::AsInt((*marker)[i + 1], 0)),
@@ -205,19 +237,22 @@ std::unique_ptr<RoomGenerator> RoomGenerator::FromJson(const Json::Value& array)
     }
   }
   ReadCapped(
-      object, "stamp", kMaxStamps, "stamps", [](const Json::Value& name) { return name.is_string(); },
+      object, "stamp", kMaxStamps, "stamps", "name", source, [](const Json::Value& name) { return name.is_string(); },
       [&](const Json::Value& name) { room->stamps.push_back(name.get<std::string>()); });
   ReadCapped(
-      object, "tiles", kMaxTiles, "tiles", [](const Json::Value& element) { return element.is_object(); },
+      object, "tiles", kMaxTiles, "tiles", "tile object", source,
+      [](const Json::Value& element) { return element.is_object(); },
       [&](const Json::Value& element) { room->tiles.push_back(RoomTile::FromJson(element)); });
   ReadCapped(
-      object, "creature", kMaxCreatures, "creatures", [](const Json::Value& element) { return element.is_object(); },
+      object, "creature", kMaxCreatures, "creatures", "creature object", source,
+      [](const Json::Value& element) { return element.is_object(); },
       [&](const Json::Value& element) { room->creatures.push_back(RoomCreature::FromJson(element)); });
   const Vector2 size(static_cast<float>(width), static_cast<float>(height));
-  DropFarPlacements(room->tiles, size, "tiles");
-  DropFarPlacements(room->creatures, size, "creatures");
+  DropFarPlacements(room->tiles, size, "tiles", source);
+  DropFarPlacements(room->creatures, size, "creatures", source);
   ReadCapped(
-      object, "currents", kMaxCurrents, "currents", [](const Json::Value& element) { return element.is_array(); },
+      object, "currents", kMaxCurrents, "currents", "point list", source,
+      [](const Json::Value& element) { return element.is_array(); },
       [&](const Json::Value& element) { room->currents.push_back(RoomWaterCurrent::FromJson(element)); });
   return room;
 }

@@ -77,15 +77,18 @@ class RoomGenerator {
   // A one-element array holding the room object.
   Json::Value ToJson() const;
   std::string ToJsonText() const;
-  // Null, with an ERROR line, for a blank or unusable text.
-  static std::unique_ptr<RoomGenerator> FromJsonText(const std::string& text);
+  // Null, with an ERROR line, for a blank or unusable text. The reader's
+  // lines name the room by `source` (its file) when given.
+  static std::unique_ptr<RoomGenerator> FromJsonText(const std::string& text, const std::string& source = "");
   // Null, with an ERROR line, unless given an array whose first element is a
   // room object of at most kMaxSideCells a side and kMaxSites cells. Cells
   // are rebuilt from the sites (none, with an ERROR line, for a room without
   // area); floor flags and islands are not computed.
   // Stamps, tiles, creatures and currents past their caps are dropped, with
-  // an ERROR line for each list cut.
-  static std::unique_ptr<RoomGenerator> FromJson(const Json::Value& array);
+  // an ERROR line for each list cut. A list of another type, or entries of
+  // a list that are not what it holds, are left out with one ERROR line per
+  // list; the rest is read.
+  static std::unique_ptr<RoomGenerator> FromJson(const Json::Value& array, const std::string& source = "");
 
  private:
   std::optional<Box> box_;

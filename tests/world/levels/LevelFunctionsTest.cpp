@@ -2,6 +2,7 @@
 // level scripts against a real dish, rooms built from files and the
 // shipped creature data.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -205,6 +206,48 @@ TEST_F(LevelFunctionsTest, LoadRoomBuildsTheRoomFileOfTheLevelFolder) {
   Update("level.load_room(\"missing\"); level.load_room(\"../start\"); level.load_room(\"/start\");");
   EXPECT_EQ(host.rooms.size(), kept);
   EXPECT_EQ(seen.Count("refused room file name"), 2);
+}
+
+// A room file whose list has another type, or holds entries the list cannot
+// hold, still builds from what is good; one ERROR line names the file and
+// the key. The writer's null slots pass quietly.
+TEST_F(LevelFunctionsTest, ARoomFilesBadListIsNamedWithItsFileAndTheRestBuilds) {
+  const struct {
+    const char* key;
+    const char* value;
+    const char* line;  // empty: nothing to say
+  } rows[] = {
+      {"tiles", "{}", R"("tiles" is object, not a list; it is left out)"},
+      {"creature", "3", R"("creature" is number, not a list; it is left out)"},
+      {"stamp", R"("reef")", R"("stamp" is string, not a list; it is left out)"},
+      {"currents", "{}", R"("currents" is object, not a list; it is left out)"},
+      {"marker", "{}", R"("marker" is object, not a list; it is left out)"},
+      {"tiles", R"([5, "a", []])", R"("tiles" has 3 entries that are not tile objects; they are left out)"},
+      {"creature", R"([true])", R"("creature" has 1 entry that is not a creature object; it is left out)"},
+      {"stamp", R"([7])", R"("stamp" has 1 entry that is not a name; it is left out)"},
+      {"currents", "[null, null]", ""},
+  };
+  nlohmann::ordered_json good = nlohmann::ordered_json::parse(RoomText({12, 8}));
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.key) + ": " + row.value);
+    nlohmann::ordered_json bad = good;
+    bad[0][row.key] = nlohmann::ordered_json::parse(row.value);
+    roots.WriteData("levels/t/bad.json", bad.dump());
+    EmptyAssetCaches();
+    WorldLog seen;
+    Update("level.load_room(\"bad\");");
+    const std::string line = std::string(row.line);
+    EXPECT_EQ(seen.Count("ERROR"), line.empty() ? 0 : 1) << ::testing::PrintToString(seen.lines);
+    if (!line.empty()) {
+      EXPECT_EQ(seen.Count("ERROR: room 'levels/t/bad.json': " + line), 1);
+    }
+    ASSERT_NE(BuiltRoom(), nullptr);
+    EXPECT_EQ(BuiltRoom()->size.x, 12.0f);
+    EXPECT_FALSE(BuiltRoom()->openSites.empty());
+    if (std::string(row.key) != "marker") {
+      EXPECT_EQ(BuiltRoom()->GetMarker("nest").x, 250.0f);
+    }
+  }
 }
 
 // An update asks for its files every frame: a refused name is said once per

@@ -530,6 +530,7 @@ TEST_F(LevelGameFunctionsTest, WithoutAGameEachFunctionGivesNothingWithOneErrorA
       {"set_tutorialpointer(\"hud\", \"save\")", "", 1},
       {"hide_tutorialpointer()", "", 0},
       {"run_countdown(3)", "", 1},
+      {"countdown_picture()", "4.0", 0},
       {"set_objective(\"a\")", "", 1},
       {"set_gif_popout(\"a\")", "", 1},
       {"show_text(\"a\")", "", 0},
@@ -548,7 +549,7 @@ TEST_F(LevelGameFunctionsTest, WithoutAGameEachFunctionGivesNothingWithOneErrorA
       {"order66()", "", 1},
       {"hatch_all_eggs()", "", 1},
   };
-  EXPECT_EQ(std::size(rows), 59u);
+  EXPECT_EQ(std::size(rows), 60u);
   World().levelHost = nullptr;
   for (const auto& row : rows) {
     const int before = Logged("ERROR: level.");

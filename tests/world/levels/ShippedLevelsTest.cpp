@@ -25,6 +25,7 @@
 #include "app/time/PulseTimers.h"
 #include "world/items/ItemTypes.h"
 #include "world/map/LevelDot.h"
+#include "world/races/Countdown.h"
 #include "world/editor/MapLayer.h"
 #include "world/levels/PlayFixture.h"
 #include "world/levels/RecordingWorkshop.h"
@@ -977,9 +978,9 @@ TEST_F(ShippedLevelsTest, ARoomWithoutAreaSaysSoOnce) {
   const struct {
     int wid, het;
     const char* error;
-  } rows[] = {{0, 12, "ERROR: room of 0 x 12 cells has no area; its cells are left out"},
-              {-5, 12, "ERROR: room of -5 x 12 cells has no area; its cells are left out"},
-              {24, 0, "ERROR: room of 24 x 0 cells has no area; its cells are left out"}};
+  } rows[] = {{0, 12, "of 0 x 12 cells has no area; its cells are left out"},
+              {-5, 12, "of -5 x 12 cells has no area; its cells are left out"},
+              {24, 0, "of 24 x 0 cells has no area; its cells are left out"}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.error);
     nlohmann::ordered_json room = nlohmann::ordered_json::parse(text.str());
@@ -998,7 +999,9 @@ TEST_F(ShippedLevelsTest, ARoomWithoutAreaSaysSoOnce) {
     std::istringstream lines(printed);
     for (std::string line; std::getline(lines, line);)
       if (line.find("ERROR") != std::string::npos) errors.push_back(line);
-    EXPECT_EQ(errors, std::vector<std::string>{std::string("| ") + row.error});
+    // The line names the player's file, so they know which one to mend.
+    EXPECT_EQ(errors,
+              std::vector<std::string>{"| ERROR: room '" + roots.User() + "levels/spoilt/room.json' " + row.error});
     EXPECT_TRUE(window->loaded && window->live);
   }
 }
@@ -1154,6 +1157,39 @@ TEST_F(ShippedRaceTest, ARaceLeftMidwayLeavesNoTimesForTheNext) {
     ASSERT_TRUE(TheLevel().Won());
     ASSERT_EQ(times.size(), 1u);
     EXPECT_EQ(times.front().first, "You");
+  }
+}
+
+// The race goes on the update after the countdown shows its "go", however
+// long or short the frames (a loaded machine, a fast one): the countdown
+// counts updates, not frame time. The rivals' eggs wait for it even when
+// the countdown outlasts their own hatching time.
+TEST_F(ShippedRaceTest, TheRaceGoesOnTheCountdownsGoAtAnyFrameTime) {
+  const Race& sprint = kRaces[1];
+  for (int frameMs : {5, 16, 120}) {
+    SCOPED_TRACE(frameMs);
+    PlayShipped(sprint.level);
+    ASSERT_TRUE(window->AdoptPlayerCreature(Example(sprint.level)));
+    window->SetLive(true);
+    const Countdown& countdown = *TheLevel().GetCountdown();
+    int shownGo = -1;
+    int went = -1;
+    bool hatchedEarly = false;
+    for (int n = 0; n < 400 && went < 0; ++n) {
+      clock.now += frameMs - 16;  // Tick moves it 16 ms
+      Tick();
+      if (TheLevel().variables["stage"] == "racing") {
+        went = n;
+      } else {
+        hatchedEarly = hatchedEarly || Rivals() > 0 || Eggs() != sprint.rivals + 1;
+      }
+      if (shownGo < 0 && countdown.index == 3) shownGo = n;
+    }
+    ASSERT_GT(shownGo, 0);
+    EXPECT_EQ(went, shownGo + 1);
+    EXPECT_FALSE(hatchedEarly);
+    EXPECT_EQ(Rivals(), sprint.rivals);
+    EXPECT_NE(window->Player(), nullptr);
   }
 }
 

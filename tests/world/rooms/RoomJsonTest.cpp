@@ -296,8 +296,9 @@ TEST(RoomJson, ListsAreCutAtTheirCaps) {
   struct Row {
     const char* what;
     std::string members;
-    std::vector<size_t> kept;  // stamps, tiles, creatures, currents, points of the last current, markers
-    const char* error;         // the ERROR line of a cut, or null
+    std::vector<size_t> kept;       // stamps, tiles, creatures, currents, points of the last current, markers
+    const char* error;              // the ERROR line of a cut, or null
+    const char* skipped = nullptr;  // the line of entries the list cannot hold, or null
   };
   const Row rows[] = {
       {"at every cap",
@@ -312,7 +313,8 @@ TEST(RoomJson, ListsAreCutAtTheirCaps) {
       {"one current too many",
        "\"currents\": [null, 5, " + currents(kCurrents + 1, 2).substr(1),
        {0, 0, 0, 64, 2, 0},
-       "ERROR: room of 65 currents keeps its first 64"},
+       "ERROR: room of 65 currents keeps its first 64",
+       R"(ERROR: room's "currents" has 1 entry that is not a point list; it is left out)"},
       {"one tile too many",
        "\"tiles\": [null, " + tiles(kTiles + 1).substr(1),
        {0, 4096, 0, 0, 0, 0},
@@ -320,11 +322,13 @@ TEST(RoomJson, ListsAreCutAtTheirCaps) {
       {"one creature too many",
        "\"creature\": [[], " + creatures(kCreatures + 1).substr(1),
        {0, 0, 256, 0, 0, 0},
-       "ERROR: room of 257 creatures keeps its first 256"},
+       "ERROR: room of 257 creatures keeps its first 256",
+       R"(ERROR: room's "creature" has 1 entry that is not a creature object; it is left out)"},
       {"one stamp too many",
        "\"stamp\": [1, " + stamps(kStamps + 1).substr(1),
        {16, 0, 0, 0, 0, 0},
-       "ERROR: room of 17 stamps keeps its first 16"},
+       "ERROR: room of 17 stamps keeps its first 16",
+       R"(ERROR: room's "stamp" has 1 entry that is not a name; it is left out)"},
       {"one marker too many",
        "\"marker\": " + markers(kMarkers + 1),
        {0, 0, 0, 0, 0, 4096},
@@ -362,9 +366,11 @@ TEST(RoomJson, ListsAreCutAtTheirCaps) {
     }
     int errors = 0;
     for (const std::string& line : log.lines) errors += line.rfind("ERROR", 0) == 0 ? 1 : 0;
-    EXPECT_EQ(errors, row.error ? 1 : 0) << ::testing::PrintToString(log.lines);
-    if (row.error) {
-      EXPECT_TRUE(log.Has(row.error)) << ::testing::PrintToString(log.lines);
+    EXPECT_EQ(errors, (row.error ? 1 : 0) + (row.skipped ? 1 : 0)) << ::testing::PrintToString(log.lines);
+    for (const char* line : {row.error, row.skipped}) {
+      if (line) {
+        EXPECT_TRUE(log.Has(line)) << ::testing::PrintToString(log.lines);
+      }
     }
   }
 }
