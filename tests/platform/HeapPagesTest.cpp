@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,15 +45,25 @@ bool SanitizerHeap() {
 #endif
 }
 
+// Whether blocks made after the call lie in memory advised for large pages.
+bool BlocksLieOnLargePages() {
+  UseLargePagesForTheHeap();
+  // A brain pool's chunk, and a block of Box2D's size for its small objects.
+  std::vector<char> chunk(size_t{8} << 20);
+  std::vector<char> block(size_t{16} << 10);
+  return MappingFlags(chunk.data() + chunk.size() / 2).find(" hg ") != std::string::npos &&
+         MappingFlags(block.data()).find(" hg ") != std::string::npos;
+}
+
 TEST(HeapPagesTest, BlocksMadeAfterwardsLieInMemoryAdvisedForLargePages) {
   if (SanitizerHeap()) GTEST_SKIP() << "the sanitizer's heap is its own";
   if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled")) GTEST_SKIP() << "no large pages here";
-  UseLargePagesForTheHeap();
-  // A brain pool's chunk and a small object, both after the call.
-  std::vector<char> chunk(size_t{8} << 20);
-  auto object = std::make_unique<std::string>(100, 'x');
-  EXPECT_NE(MappingFlags(chunk.data() + chunk.size() / 2).find(" hg "), std::string::npos);
-  EXPECT_NE(MappingFlags(object->data()).find(" hg "), std::string::npos);
+  // The game calls it first thing; here other tests have used the heap
+  // before, and their freed blocks lie below the advised part. A fresh
+  // process of this test alone makes the call before other work, as the
+  // game does.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(BlocksLieOnLargePages() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
