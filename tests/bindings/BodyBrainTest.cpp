@@ -356,4 +356,44 @@ TEST_F(BodyBrainTest, AKeyNeuronPullsItsMuscleOnlyWhileItsKeyIsHeld) {
   EXPECT_EQ(ErrorLines(), 0);
 }
 
+// A tap fires a key neuron once however quick it is: one let go within the
+// update it went down in, or held for an update or two, shorter than the
+// cell's way to its first spike. A press held longer still fires as long as
+// it is held and stops once it is let go.
+TEST_F(BodyBrainTest, EveryPressOfAKeyFiresItsNeuron) {
+  const struct {
+    int held;  // updates; 0 let go before the update ends
+    int spikes;
+  } cases[] = {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {30, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.held);
+    GameInput().Clear();
+    MakeCreature();
+    Biobit* key = Grow("soma_key", *creature->brain);
+    ASSERT_NE(key, nullptr);
+    const auto endUpdate = [] { GameInput().EndUpdate(); };
+    Run(30, endUpdate);
+    key->ClearVoltageHistory();
+    int spikes = 0;
+    bool up = false;
+    float last = -1e9f;
+    GameInput().KeyEvent(37, true);
+    if (c.held == 0) GameInput().KeyEvent(37, false);
+    for (int update = 0; update < 120; ++update) {
+      Run(1, endUpdate);
+      if (update + 1 == c.held) GameInput().KeyEvent(37, false);
+      for (float v : key->VoltageHistory()) {
+        if (v > 0.0f && !up) ++spikes;
+        up = v > 0.0f || (up && v > -30.0f);
+        last = v;
+      }
+      key->ClearVoltageHistory();
+    }
+    EXPECT_EQ(spikes, c.spikes);
+    EXPECT_LT(last, -50.0f) << "let go, the cell rests";
+    dish.RemoveCreature(creature);
+  }
+  EXPECT_EQ(ErrorLines(), 0);
+}
+
 }  // namespace

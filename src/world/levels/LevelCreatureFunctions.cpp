@@ -58,6 +58,23 @@ Ref<VMValue> LevelCreatureHasPart(LevelScriptInterface& script, const VMArgs& ar
   }));
 }
 
+// Branches of a limb whose heading lies between the two angles (degrees)
+// off the base branch's, to either side: a step can ask for eyes turned out
+// from the nose, which see what lies ahead and to the side.
+Ref<VMValue> LevelCreatureHasPartTurned(LevelScriptInterface& script, const VMArgs& arguments) {
+  CheckArgumentCount("level.creature_has_part_turned", arguments, 3, 3);
+  Creature* player = PlayerCreature(script, "creature_has_part_turned");
+  if (player == nullptr || player->baseBranch == nullptr || player->baseBranch->body == nullptr) return Count(0);
+  const std::string wanted = RawText(arguments, 0);
+  const float least = VMValueToFloat(arguments[1].get()), most = VMValueToFloat(arguments[2].get());
+  const float heading = player->baseBranch->GetAngleDegrees();
+  return Count(std::count_if(player->branches.begin(), player->branches.end(), [&](const Branch* branch) {
+    if (branch->limb == nullptr || branch->body == nullptr || LowerCase(branch->limb->name) != wanted) return false;
+    const float off = std::fabs(AngleDifference(heading, branch->GetAngleDegrees()));
+    return off >= least && off <= most;
+  }));
+}
+
 Ref<VMValue> LevelCreatureHasMuscle(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.creature_has_muscle", arguments, 0, 0);
   Creature* player = PlayerCreature(script, "creature_has_muscle");
@@ -279,6 +296,9 @@ Ref<VMValue> LevelGetPlayerJson(LevelScriptInterface& script, const VMArgs&) {
 
 const GameFunctionEntry kCreatureFunctions[] = {
     {"creature_has_part", LevelCreatureHasPart},
+    // (limb, least, most): its branches turned that many degrees off the
+    // creature's heading, to either side.
+    {"creature_has_part_turned", LevelCreatureHasPartTurned},
     {"creature_has_muscle", LevelCreatureHasMuscle},
     {"creature_has_neuron", LevelCreatureHasNeuron},
     // (type [, post [, pre]]): the neuron names may end in ":" and a mark,

@@ -309,12 +309,40 @@ TEST_F(LevelGameFunctionsTest, SynapsesAndNeuronsAreCountedByTheKeyAndTheSideOfT
   });
 }
 
+// A limb's branches counted by how far their heading turns off the base
+// branch's, to either side and across the wrap of a turn.
+TEST_F(LevelGameFunctionsTest, PartsAreCountedByTheirTurnOffTheHeading) {
+  GiveThePlayerABrain();
+  Creature& player = *window->Player();
+  std::vector<Branch*> fins;
+  for (Branch* branch : player.branches) {
+    if (branch->limb != nullptr && branch->limb->name == "fin") fins.push_back(branch);
+  }
+  ASSERT_EQ(fins.size(), 2u);
+  const struct {
+    float heading, first, second;
+    const char* between20And60;
+  } rows[] = {
+      {0, 30, -45, "2.0"}, {0, 10, -15, "0.0"},   {0, 75, 180, "0.0"},
+      {0, 20, 60, "2.0"},  {350, 20, 300, "2.0"}, {180, 150, 220, "2.0"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.heading << ": " << row.first << ", " << row.second);
+    player.baseBranch->SetAngleDegrees(row.heading);
+    fins[0]->SetAngleDegrees(row.first);
+    fins[1]->SetAngleDegrees(row.second);
+    EXPECT_EQ(Run("level.result = level.creature_has_part_turned(\"fin\", 20, 60);"), row.between20And60);
+  }
+  EXPECT_EQ(Run("level.result = level.creature_has_part_turned(\"Fin\", 0, 180);"), "0.0");
+}
+
 TEST_F(LevelGameFunctionsTest, WithoutAPlayerTheCreatureFunctionsGiveNothing) {
   window->RemovePlayerCreature();
   RunRows({
       {"level.result = level.creature_has_part(\"fin\") + level.creature_has_muscle() + "
        "level.creature_has_neuron(\"a\") + level.creature_has_synapse(\"a\") + level.creature_width() + "
-       "level.creature_height() + level.creature_hide_neurons(\"a\") + level.creature_disable_channels();",
+       "level.creature_height() + level.creature_hide_neurons(\"a\") + level.creature_disable_channels() + "
+       "level.creature_has_part_turned(\"fin\", 0, 180);",
        "0.0"},
       {"level.creature_reset_ions(); level.creature_jolt_neurons(); level.result = level.get_player_json();", ""},
   });
@@ -511,6 +539,7 @@ TEST_F(LevelGameFunctionsTest, WithoutAGameEachFunctionGivesNothingWithOneErrorA
       {"interrupt_line()", "", 1},
       {"line_playing()", "0.0", 1},
       {"creature_has_part(\"fin\")", "0.0", 1},
+      {"creature_has_part_turned(\"fin\", 0, 90)", "0.0", 1},
       {"creature_has_muscle()", "0.0", 1},
       {"creature_has_neuron(\"a\")", "0.0", 1},
       {"creature_has_synapse(\"a\")", "0.0", 1},

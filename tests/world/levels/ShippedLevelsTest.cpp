@@ -116,6 +116,22 @@ class ShippedLevelsTest : public playtest::PlayTest {
     }
     return dropped;
   }
+  // A limb on the core and the branch on its tip, turned about the core's
+  // centre to the angle (degrees; 0 straight ahead, below the line above 0).
+  static void TurnLimb(nlohmann::ordered_json& creature, int limb, float degrees) {
+    for (auto& branch : creature[2]) {
+      const int index = branch["branch"].get<int>();
+      if (index != limb && branch["parent"].get<int>() != limb) continue;
+      const float radius = std::hypot(branch["px"].get<float>(), branch["py"].get<float>());
+      const float radians = degrees * 0.017453292f;
+      branch["px"] = radius * std::cos(radians);
+      branch["py"] = radius * std::sin(radians);
+      const float angle = std::fmod(degrees + 360.0f, 360.0f);
+      branch["pa"] = angle;
+      branch["angle"] = angle;
+      if (index != limb) branch["pa0"] = angle;
+    }
+  }
   std::vector<std::string> Errors() const {
     std::vector<std::string> errors;
     for (const std::string& line : logLines) {
@@ -949,6 +965,46 @@ TEST_F(ShippedLevelsTest, TheSteeringJetsStepPassesTheJetsThatATapSteers) {
   EXPECT_EQ(TheLevel().variables["step"], "jets");
 }
 
+// The seeing tutorial's jets and eyes steps want one of each on either side
+// of the line, as its wiring steps name them, and eyes turned out from the
+// nose by 20 to 60 degrees: nearer straight ahead an eye barely reaches the
+// lamp, which lies some 40 degrees off the start's heading, and never fires
+// (the creature sits still); further round it looks away. Each is told
+// what to change.
+TEST_F(ShippedLevelsTest, TheSeeingTutorialWantsJetsOnEitherSideAndEyesTurnedOut) {
+  const struct {
+    float upperJet, lowerJet, upperEye, lowerEye;  // degrees off straight ahead
+    const char* step;
+    const char* objective;  // "" for the live step's
+  } rows[] = {
+      {200, 160, -30, 30, "live", ""},
+      {200, 160, -20, 60, "live", ""},
+      {170, 160, -30, 30, "jets", "Set the jets on either side: one above, one below"},
+      {200, 160, -10, 10, "eyes", "Turn the eyes out: drag them round the front, one up, one down"},
+      {200, 160, -30, 15, "eyes", "Turn the eyes out: drag them round the front, one up, one down"},
+      {200, 160, 25, 45, "eyes", "Turn the eyes out: drag them round the front, one up, one down"},
+      {200, 160, -80, 80, "eyes", "Bring the eyes round to the front: one above, one below"},
+  };
+  RecordingWorkshop*& workshop = RecordWorkshop();
+  const nlohmann::ordered_json example = ShippedJson("levels/tutorials/light/example.json");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << "jets " << row.upperJet << ", " << row.lowerJet << ", eyes " << row.upperEye
+                                    << ", " << row.lowerEye);
+    nlohmann::ordered_json creature = example;
+    TurnLimb(creature, 4, row.upperJet);
+    TurnLimb(creature, 3, row.lowerJet);
+    TurnLimb(creature, 1, row.upperEye);
+    TurnLimb(creature, 2, row.lowerEye);
+    PlayShipped("tutorials/light/level.mc");
+    workshop->mode = 0;
+    ASSERT_TRUE(window->AdoptPlayerCreature(creature));
+    Tick();
+    EXPECT_EQ(TheLevel().variables["step"], row.step);
+    if (*row.objective != '\0') EXPECT_EQ(workshop->objective, row.objective);
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+  }
+}
+
 // Live, a steering creature whose key neurons have no wire is told that
 // they are not wired, not that it has none.
 TEST_F(ShippedLevelsTest, TheSteeringTutorialSaysItsKeysAreNotWired) {
@@ -1248,34 +1304,19 @@ TEST_F(ShippedRaceTest, BackToEditingAfterARaceZoomsBackIn) {
 
 // The seeing tutorial's lamp, seen from the start by a creature built as
 // its steps say: its example with the eyes turned to other angles at the
-// front, one pair lopsided as a player places them, fires an eye and swims
-// into the light within 20 seconds, in still water and with the room's
-// wave starting at any point of its sway (as going live in play finds it).
-// Two small rocks alone held an eye turned 18 degrees just below firing:
-// the creature never moved, or the wave turned it away.
+// front (20 to 60 degrees out, as its eyes step asks), one pair lopsided as
+// a player places them, fires an eye and swims into the light within 20
+// seconds, in still water and with the room's wave starting at any point of
+// its sway (as going live in play finds it). Two small rocks alone held an
+// eye turned 18 degrees just below firing: the creature never moved, or
+// the wave turned it away.
 TEST_F(ShippedLevelsTest, TheSeeingTutorialsLampFiresEyesAngledAnyWayAtTheFront) {
-  // A limb on the core and the branch on its tip, turned about the core's
-  // centre to the angle.
-  auto turn = [](nlohmann::ordered_json& creature, int limb, float degrees) {
-    for (auto& branch : creature[2]) {
-      const int index = branch["branch"].get<int>();
-      if (index != limb && branch["parent"].get<int>() != limb) continue;
-      const float radius = std::hypot(branch["px"].get<float>(), branch["py"].get<float>());
-      const float radians = degrees * 0.017453292f;
-      branch["px"] = radius * std::cos(radians);
-      branch["py"] = radius * std::sin(radians);
-      const float angle = std::fmod(degrees + 360.0f, 360.0f);
-      branch["pa"] = angle;
-      branch["angle"] = angle;
-      if (index != limb) branch["pa0"] = angle;
-    }
-  };
   struct Case {
     float above, below;  // the eyes' angles, the one below toward the lamp
     float sway;          // where the wave stands on going live; below 0 still water
   };
-  const Case cases[] = {{-20, 20, -1}, {-30, 30, -1},  {-50, 50, -1},   {-33, 18, -1},
-                        {-33, 18, 0},  {-33, 18, 0.5}, {-20, 20, 0.75}, {-50, 50, 0.25}};
+  const Case cases[] = {{-20, 20, -1}, {-30, 30, -1},  {-50, 50, -1},   {-60, 60, -1},   {-33, 18, -1},
+                        {-33, 18, 0},  {-33, 18, 0.5}, {-20, 20, 0.75}, {-50, 50, 0.25}, {-60, 60, 0.5}};
   PulseTimers& pulses = shared.State().pulses;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "eyes at " << c.above << " and " << c.below << ", wave at " << c.sway);
@@ -1284,8 +1325,8 @@ TEST_F(ShippedLevelsTest, TheSeeingTutorialsLampFiresEyesAngledAnyWayAtTheFront)
     if (c.sway >= 0) pulses.Create();
     PlayShipped("tutorials/light/level.mc");
     nlohmann::ordered_json creature = ShippedJson("levels/tutorials/light/example.json");
-    turn(creature, 1, c.above);
-    turn(creature, 2, c.below);
+    TurnLimb(creature, 1, c.above);
+    TurnLimb(creature, 2, c.below);
     ASSERT_TRUE(window->AdoptPlayerCreature(creature));
     Tick();
     if (c.sway >= 0) pulses.pulseTimerMedium->SetProgress(1.0f - c.sway);
