@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/time/FrameClocks.h"
 #include "app/time/MilliClock.h"
 #include "app/AppState.h"
 #include "app/time/TimeKeeper.h"
@@ -84,8 +85,7 @@ void BM_CreatureFrame(benchmark::State& state) {
     size_t vertices = 0;
     for (auto _ : state) {
       clock.now += 16;
-      keeper.Tick();
-      shared.pulses.Update();
+      TickFrameClocks(keeper, shared.pulses);
       layer.Reset();
       for (auto& creature : creatures) creature->UpdateFrame();
       for (auto& creature : creatures) creature->Draw(&layer);

@@ -9,6 +9,7 @@
 #include "app/Log.h"
 #include "app/services/NullServices.h"
 #include "app/files/PrintLogger.h"
+#include "app/time/FrameClocks.h"
 #include "app/time/TimeKeeper.h"
 #include "app/files/UserData.h"
 #include "app/SharedObjects.h"
@@ -121,11 +122,10 @@ void Dendrell::OnCreate() {
 }
 
 void Dendrell::OnUpdate() {
-  Shared().timeKeeper->Tick();
+  TickFrameClocks(*Shared().timeKeeper, state.pulses);
   Shared().timeKeeper->profiling = services.input->Down(kKeyFullStop);
   Shared().timeKeeper->BeginSection("_upda");
   services.input->Update();
-  state.pulses.Update();
   services.sound->UpdateChannels();
   services.sound->UpdateMusic();
   services.async->Dispatch();

@@ -17,6 +17,7 @@
 #include "app/Cursor.h"
 #include "app/Key.h"
 #include "app/Log.h"
+#include "app/time/FrameClocks.h"
 #include "app/time/MilliClock.h"
 #include "app/time/TimeKeeper.h"
 #include "app/SharedObjects.h"
@@ -94,11 +95,12 @@ class GuiTest : public ::testing::Test {
     logLines.clear();
   }
   // One update as the game runs it: the clock moves 16 ms, the time keeper
-  // ticks, the cursor samples, `body` updates the GUI, the update ends.
+  // ticks and the shared pulses move (once made), the cursor samples, `body`
+  // updates the GUI, the update ends.
   template <class F>
   void Step(F body) {
     clock.now += 16;
-    Shared().timeKeeper->Tick();
+    TickFrameClocks(*Shared().timeKeeper, shared.State().pulses);
     Shared().cursor->Update();
     body();
     GameInput().EndUpdate();

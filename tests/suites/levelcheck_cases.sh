@@ -7,7 +7,9 @@
 # and a presses file with a bad line fails its level. Off the map: a level
 # that ends lost, and one that calls its race won though a rival of its own
 # heads the table. The shipped races are lost by the bare default creature
-# (the drifter's core), which only floats.
+# (the drifter's core), which only floats. In still water without current
+# or gravity (the steering tutorial's room), a core that takes drag is
+# swayed off its start by the room's wave alone, as live.
 set -u
 check="$1"
 data="$2"
@@ -46,6 +48,27 @@ steer="$data/levels/tutorials/steer"
 mkdir -p "$work/levels/keyed" "$work/levels/keyless" "$work/levels/badkeys"
 for folder in keyed keyless badkeys; do cp "$steer/level.mc" "$steer/room.json" "$work/levels/$folder/"; done
 cp "$steer/presses.txt" "$work/levels/keyed/"
+mkdir -p "$work/levels/sway"
+cat > "$work/levels/sway/level.mc" <<'LEVEL'
+var level = registerlevel();
+setinfo = func() { level.name = "Sway"; };
+initialize = func() {
+  level.load_room("room");
+  level.set_start("start");
+  level.timer_create("t", 10);
+  level.timer_reset("t");
+};
+update = func() {
+  if (level.live) {
+    if (level.creature_x > 203) { level.complete("swayed"); }
+    if (level.creature_x < 197) { level.complete("swayed"); }
+    if (level.timer_tick("t") == 1) { level.lose("still"); }
+  }
+};
+event = func() { };
+LEVEL
+cp "$steer/room.json" "$work/levels/sway/"
+sed 's/"drag":0.0/"drag":1.0/' "$data/creatures/drifter.json" > "$work/dragged_core.json"
 printf '# held through the wall\n1 3 left\n4 five right\n' > "$work/levels/badkeys/presses.txt"
 
 fail=0
@@ -75,6 +98,7 @@ run 1 'the sculler finished first' "$work" rigged/level.mc "$work/levels/soon/ex
 for race in races/drift/level.mc races/sprint/level.mc; do
   run 1 "^$race: not won\$" "$data" "$race" "$data/creatures/drifter.json"
 done
+run 0 '^sway/level.mc: won in' "$work" sway/level.mc "$work/dragged_core.json"
 run 1 '^bare/level.mc: not won$' "$work"
 # The whole map: one line per level, in map order.
 lines="$(grep -c ': ' "$work/report.txt")"

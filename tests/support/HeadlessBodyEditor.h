@@ -13,6 +13,7 @@
 #include "app/files/Assets.h"
 #include "app/Cursor.h"
 #include "app/Key.h"
+#include "app/time/FrameClocks.h"
 #include "app/time/MilliClock.h"
 #include "app/time/TimeKeeper.h"
 #include "app/SharedObjects.h"
@@ -137,8 +138,7 @@ class HeadlessBodyEditor {
   // One update: the clock, the cursor, the editor (and its drawing when asked).
   void Update(bool render = false) {
     clock_.now += 16;
-    keeper_->Tick();
-    appState->pulses.Update();
+    TickFrameClocks(*keeper_, appState->pulses);
     Shared().cursor->Update();
     window->Update(canvas);
     if (render) {

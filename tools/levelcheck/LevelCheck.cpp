@@ -18,6 +18,7 @@
 #include "app/Cursor.h"
 #include "app/Key.h"
 #include "app/Log.h"
+#include "app/time/FrameClocks.h"
 #include "app/time/MilliClock.h"
 #include "app/services/NullServices.h"
 #include "app/Options.h"
@@ -169,7 +170,7 @@ struct Session::State {
 
   void Tick(GameWindow& window) {
     clock.now += kStepMs;
-    Shared().timeKeeper->Tick();
+    TickFrameClocks(*Shared().timeKeeper, shared.pulses);
     Shared().cursor->Update();
     window.Tick();
     GameInput().EndUpdate();
@@ -243,8 +244,13 @@ Outcome Session::Play(const std::string& level, const std::string& creatureText,
     outcome.why = pressPath + ": " + outcome.why;
     return outcome;
   }
-  // Each play starts from the same seed, alone or in the whole map's run.
+  // Each play starts alike, alone or in the whole map's run: the same seed,
+  // the room's wave at the same point of its sway, and no tileset kept from
+  // an earlier play (a tileset draws from the generator as it loads).
+  ClearTilesets();
   GameRandom::SetSeed(2026);
+  s.shared.pulses = PulseTimers();
+  s.shared.pulses.Create();
   const bool goal = HasGoal(ReadWhole(dataDir_ + "levels/" + level));
   auto window = std::make_unique<GameWindow>(Shared());
   Shared().gameWindow = window.get();

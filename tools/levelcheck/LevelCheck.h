@@ -1,7 +1,8 @@
 #pragma once
 // Plays a level headless, live, with one creature: no window, no sound, no
-// frame pacing, a clock moved 16 ms per update. No key is pressed but those
-// the level's folder lists in its presses file.
+// frame pacing, a clock moved 16 ms per update that the shared pulses (and
+// so the room's wave) follow as in the game. No key is pressed but those the
+// level's folder lists in its presses file.
 #include <memory>
 #include <string>
 #include <vector>
