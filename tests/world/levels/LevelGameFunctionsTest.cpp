@@ -578,7 +578,7 @@ TEST_F(LevelGameFunctionsTest, WithoutAGameEachFunctionGivesNothingWithOneErrorA
       {"order66()", "", 1},
       {"hatch_all_eggs()", "", 1},
   };
-  EXPECT_EQ(std::size(rows), 60u);
+  EXPECT_EQ(std::size(rows), 61u);
   World().levelHost = nullptr;
   for (const auto& row : rows) {
     const int before = Logged("ERROR: level.");
