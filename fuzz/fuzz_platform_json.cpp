@@ -1,6 +1,6 @@
-// Feeds arbitrary bytes to the JSON helpers: parse, read through the typed
-// getters, serialise and parse the result again (which must succeed and give
-// the same value).
+// Feeds arbitrary bytes to the JSON helpers: parse (plain and ordered, which
+// must agree), read through the typed getters, serialise and parse the result
+// again (which must succeed and give the same value).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +11,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   Json::ParseResult r = Json::Parse(text);
+  // The ordered parse agrees, and reads what the library's own parse reads.
+  Json::OrderedParseResult ordered = Json::ParseOrdered(text);
+  if (ordered.Ok() != r.Ok()) std::abort();
+  if (ordered.Ok() && ordered.value != nlohmann::ordered_json::parse(text, nullptr, false)) std::abort();
   if (!r.Ok()) return 0;
   const Json::Value& v = r.value;
   if (v.is_object()) {

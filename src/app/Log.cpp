@@ -10,9 +10,9 @@ namespace {
 struct LogMirror {
   static constexpr SharedSlot kSlot = SharedSlot::kLogMirror;
   std::function<void(const std::string&)> copy;
-  bool limited = false;  // a LogFaultLimit lives
-  int faultsLeft = 0;    // fault lines it still lets through
-  long faultsHidden = 0;
+  int* faultsLeft = nullptr;  // the lines a LogFaultLimit still lets through; none while none lives
+  int scopedLeft = 0;         // those of a limit without a budget
+  long faultsHidden = 0;      // hidden since the limit began
 };
 
 LogMirror& State() { return appState->Owned<LogMirror>(); }
@@ -20,38 +20,31 @@ LogMirror& State() { return appState->Owned<LogMirror>(); }
 bool IsFaultLine(const std::string& message) {
   return message.rfind("ERROR", 0) == 0 || message.rfind("FAILED", 0) == 0 || message.rfind("UNKNOWN", 0) == 0;
 }
-}  // namespace
 
-LogFaultLimit::LogFaultLimit(int shown, std::string what, std::string countTail)
-    : what_(std::move(what)), countTail_(std::move(countTail)) {
-  LogMirror& state = State();
-  if (state.limited) return;
-  outer_ = true;
-  state.limited = true;
-  state.faultsLeft = shown;
-  state.faultsHidden = 0;
+// A name from outside as one short line: control bytes as "?", cut on a
+// character's start.
+std::string ShownName(const std::string& name) {
+  constexpr size_t kLongest = 80;
+  size_t end = name.size();
+  if (end > kLongest) {
+    end = kLongest;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+  }
+  std::string shown = name.substr(0, end);
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  return shown;
 }
 
-LogFaultLimit::~LogFaultLimit() {
-  if (!outer_) return;
-  LogMirror& state = State();
-  state.limited = false;
-  if (state.faultsHidden == 0) return;
-  const std::string count = std::to_string(state.faultsHidden);
-  Log("ERROR: " + count + (countTail_.empty() ? " more faults of " + what_ + " were not shown" : " " + countTail_));
-}
-
-void SetLogMirror(std::function<void(const std::string&)> mirror) { State().copy = std::move(mirror); }
-
-void Log(const std::string& message) {
+void Print(const std::string& message, bool fault) {
   if (message.empty()) return;
   LogMirror& state = State();
-  if (state.limited && IsFaultLine(message)) {
-    if (state.faultsLeft <= 0) {
+  if (state.faultsLeft != nullptr && (fault || IsFaultLine(message))) {
+    if (*state.faultsLeft <= 0) {
       ++state.faultsHidden;
       return;
     }
-    --state.faultsLeft;
+    --*state.faultsLeft;
   }
   std::fputs("| ", stdout);
   std::fwrite(message.data(), 1, message.size(), stdout);
@@ -60,6 +53,47 @@ void Log(const std::string& message) {
   if (state.copy) state.copy(message);
   if (Shared().logger) Shared().logger->AppendLine(message);
 }
+}  // namespace
+
+LogFaultLimit::LogFaultLimit(int shown, std::string what, std::string countTail)
+    : what_(std::move(what)), countTail_(std::move(countTail)) {
+  LogMirror& state = State();
+  if (state.faultsLeft != nullptr) return;
+  outer_ = true;
+  state.scopedLeft = shown;
+  state.faultsLeft = &state.scopedLeft;
+  state.faultsHidden = 0;
+}
+
+LogFaultLimit::LogFaultLimit(LogFaultBudget& budget, const std::string& name) : budget_(&budget), name_(&name) {
+  LogMirror& state = State();
+  if (state.faultsLeft != nullptr) return;
+  outer_ = true;
+  state.faultsLeft = &budget.left;
+  state.faultsHidden = 0;
+}
+
+LogFaultLimit::~LogFaultLimit() {
+  if (!outer_) return;
+  LogMirror& state = State();
+  state.faultsLeft = nullptr;
+  if (state.faultsHidden == 0) return;
+  if (budget_ != nullptr) {
+    if (budget_->spent) return;
+    budget_->spent = true;
+    Log("ERROR: " + std::string(budget_->kind) + " '" + ShownName(*name_) +
+        "' made more faults than are shown; the rest are not shown");
+    return;
+  }
+  const std::string count = std::to_string(state.faultsHidden);
+  Log("ERROR: " + count + (countTail_.empty() ? " more faults of " + what_ + " were not shown" : " " + countTail_));
+}
+
+void SetLogMirror(std::function<void(const std::string&)> mirror) { State().copy = std::move(mirror); }
+
+void Log(const std::string& message) { Print(message, false); }
+
+void LogFault(const std::string& message) { Print(message, true); }
 
 bool ErrorIf(bool condition, const std::string& text) {
   if (condition) Log("ERROR: " + text);

@@ -24,15 +24,34 @@ bool ErrorIf(bool condition, MakeText&& text) {
   return condition;
 }
 
+// A fault line whatever its first word: a LogFaultLimit counts it as it
+// counts those that begin with one (lines whose words are fixed elsewhere,
+// which a stranger's creature can have printed without end).
+void LogFault(const std::string& message);
+
+// The fault lines a span longer than one limit may show (a creature's life):
+// the limits made on it share `left`, and the first of them that hides a
+// line says so at its end, once for the whole span.
+struct LogFaultBudget {
+  const char* kind;    // what makes the faults, as the line names it
+  int left;            // fault lines still shown
+  bool spent = false;  // a line was hidden, and that was said
+};
+
 // While one lives, fault lines (those beginning "ERROR", "FAILED" or
-// "UNKNOWN") past the first `shown` are counted instead of printed, and its
-// end says how many in one line: "N more faults of `what` were not shown",
-// or "N " followed by `countTail` when one is given. A reader of an outside
-// file holds one, so a file of thousands of bad records is said in a few
-// lines. One made while another lives leaves the counting to the outer one.
+// "UNKNOWN", and those of LogFault) past the first `shown` are counted
+// instead of printed, and its end says how many in one line: "N more faults
+// of `what` were not shown", or "N " followed by `countTail` when one is
+// given. A reader of an outside file holds one, so a file of thousands of bad
+// records is said in a few lines. One made while another lives leaves the
+// counting to the outer one.
 class LogFaultLimit {
  public:
   LogFaultLimit(int shown, std::string what, std::string countTail = "");
+  // Draws on the budget; past its lines the first limit that hides one says
+  // at its end "ERROR: <kind> '<name>' made more faults than are shown; the
+  // rest are not shown". The name is read only then.
+  LogFaultLimit(LogFaultBudget& budget, const std::string& name);
   ~LogFaultLimit();
   LogFaultLimit(const LogFaultLimit&) = delete;
   LogFaultLimit& operator=(const LogFaultLimit&) = delete;
@@ -41,6 +60,8 @@ class LogFaultLimit {
   bool outer_ = false;
   std::string what_;
   std::string countTail_;
+  LogFaultBudget* budget_ = nullptr;
+  const std::string* name_ = nullptr;
 };
 
 // An observer that receives every non-empty message after it is printed

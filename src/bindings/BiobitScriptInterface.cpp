@@ -130,7 +130,7 @@ void BiobitScriptInterface::AddChannel(const VMArgs& arguments) {
   } else if (channelHash >= 1) {
     biobit->AddChannel(IonChannel::CreateByHash(biobit, channelHash, option));
   } else {
-    Log("invalid ion channel!    name = '" + name + "'  ||  hash = '" + std::to_string(channelHash) + "'");
+    LogFault("invalid ion channel!    name = '" + name + "'  ||  hash = '" + std::to_string(channelHash) + "'");
   }
 }
 
@@ -202,10 +202,10 @@ Ref<VMValue> BiobitScriptInterface::Call(VMScope&, const std::string& name, cons
     CheckArgumentCount("cell.get_selected_option", arguments, 1, 1);
     return VMValue::FromString(SelectedOption(RawText(arguments, 0)));
   } else if (name == "print") {
-    Log("Need to be in debug mode to print dazuv params!");
+    LogFault("Need to be in debug mode to print dazuv params!");
   } else if (name == "add_option") {
   } else {
-    Log("===== ERROR: No context for calling '" + name + "' found in internal object");
+    LogFault("===== ERROR: No context for calling '" + name + "' found in internal object");
   }
   return Ref<VMValue>();
 }
@@ -227,7 +227,7 @@ Ref<VMValue> BiobitScriptInterface::Get(VMScope&, const std::string& name) {
   if (name == "resistance") return VMValue::FromNumber(b.membrane.resistance);
   if (name == "starting_voltage") return VMValue::FromNumber(b.membrane.startingVoltage);
   if (name == "simulate_axons") return MakeBoolValue(!b.GetCell() || b.GetCell()->simulateAxons);
-  Log("===== ERROR: No context for getting '" + name + "' found in internal cell object");
+  LogFault("===== ERROR: No context for getting '" + name + "' found in internal cell object");
   return Ref<VMValue>();
 }
 
@@ -270,7 +270,7 @@ void BiobitScriptInterface::Set(VMScope&, const std::string& name, const Ref<VMV
   } else if (name == "simulate_axons") {
     if (b.GetCell()) b.GetCell()->simulateAxons = number > 0.0f;
   } else {
-    Log("===== ERROR: No context for setting '" + name + "' found in internal cell object");
+    LogFault("===== ERROR: No context for setting '" + name + "' found in internal cell object");
   }
 }
 

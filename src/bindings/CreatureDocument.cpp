@@ -420,6 +420,11 @@ std::unique_ptr<Creature> FromJson(const ordered_json& document, DishEngine& dis
   return Build(document, dish);
 }
 
+std::unique_ptr<Creature> FromJson(ordered_json&& document, DishEngine& dish) {
+  if (!Buildable(document)) return nullptr;
+  return Build(std::move(document), dish);
+}
+
 }  // namespace CreatureDocument
 
 namespace {

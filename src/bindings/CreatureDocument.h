@@ -56,6 +56,8 @@ std::unique_ptr<Creature> FromJsonText(const std::string& text, DishEngine& dish
 // The creature of a parsed document, or none (after one ERROR line, with
 // everything built for it destroyed).
 std::unique_ptr<Creature> FromJson(const nlohmann::ordered_json& document, DishEngine& dish);
+// The same, the creature keeping the document itself rather than a copy.
+std::unique_ptr<Creature> FromJson(nlohmann::ordered_json&& document, DishEngine& dish);
 // The joints of section [0] (records marked "muscle" skipped) with the
 // springs of section [1], between the loaded branches' bodies by their
 // records' numbers.

@@ -95,7 +95,7 @@ void IonChannelScriptInterface::AddCondition(std::unique_ptr<IonTrigger> conditi
 
 void IonChannelScriptInterface::AddEffect(int action, int argument, bool errorPrefix) {
   if (!currentTrigger) {
-    Log(std::string(errorPrefix ? "ERROR: " : "") + "Must make a trigger before you can add ion channel effects!");
+    LogFault(std::string(errorPrefix ? "ERROR: " : "") + "Must make a trigger before you can add ion channel effects!");
     return;
   }
   currentTrigger->SetActionArgs(action, argument);
@@ -201,7 +201,7 @@ Ref<VMValue> IonChannelScriptInterface::Call(VMScope&, const std::string& name, 
     CheckArgumentCount("channel.effect_lock/unlock", arguments, 0, 0);
     AddEffect(name == "lock" ? kActionLock : kActionUnlock, 0, false);
   } else {
-    Log("===== ERROR: No context for calling '" + name + "' found in internal object");
+    LogFault("===== ERROR: No context for calling '" + name + "' found in internal object");
   }
   return Ref<VMValue>();
 }
@@ -214,7 +214,7 @@ Ref<VMValue> IonChannelScriptInterface::Get(VMScope&, const std::string& name) {
   if (name == "desc") return VMValue::FromString(channel->Description());
   if (name == "option") return VMValue::FromString(channel->Option());
   if (name == "sensory") return VMValue::FromNumber(0.0f);
-  Log("===== ERROR: No context for getting '" + name + "' found in internal ion channel object");
+  LogFault("===== ERROR: No context for getting '" + name + "' found in internal ion channel object");
   return Ref<VMValue>();
 }
 
@@ -236,7 +236,7 @@ void IonChannelScriptInterface::Store(const std::string& name, const std::string
   } else if (name == "sensory") {
     channel->SetSensory(number != 0.0f);
   } else {
-    Log("===== ERROR: No context for setting '" + name + "' found in internal ion channel object");
+    LogFault("===== ERROR: No context for setting '" + name + "' found in internal ion channel object");
   }
 }
 

@@ -75,12 +75,18 @@ bool RunScriptProgram(ScriptInterface& script, const char* kindName) {
   int64_t left = 0;
   int64_t leftBuild = 0;
   ++vmMemory.run.containedRuns;
-  ScriptRunResult result = RunContained(limits, [&program, &left, &leftBuild] {
-    Ref<VMValue> value = program->Run();
-    left = ScriptLimits::remainingBudget;
-    leftBuild = ScriptLimits::remainingBuild;
-    return value;
-  });
+  ScriptRunResult result;
+  {
+    // Its calls' faults, thousands in a loop, in a few lines (inside a
+    // creature's load, that load's limit counts them).
+    const LogFaultLimit faults(50, "the creature document's " + std::string(kindName) + " script");
+    result = RunContained(limits, [&program, &left, &leftBuild] {
+      Ref<VMValue> value = program->Run();
+      left = ScriptLimits::remainingBudget;
+      leftBuild = ScriptLimits::remainingBuild;
+      return value;
+    });
+  }
   --vmMemory.run.containedRuns;
   document.remainingPrints -= result.printed;
   if (document.remainingPrints == 0 && !document.printsSpentSaid) {

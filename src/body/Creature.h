@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Log.h"
 #include "body/CreatureParts.h"
 #include "body/ICreature.h"
 #include "body/physics/JointData.h"
@@ -190,6 +191,9 @@ class Creature : public ICreature, private IJointOwner {
   // the creature's first step (Brain::DeferUpdate).
   void RunFrame(BrainUpdateQueue* brainUpdates);
 
+  // The fault lines its steps and frames may show in its life: a stranger's
+  // brain can fault at every step.
+  LogFaultBudget faults_{"creature", 50};
   std::vector<Branch*> stepBranches_;                     // scratch list of the per-step branch walk
   std::vector<ICreaturePhotophore*> photophoreRemovals_;  // scratch list of the frame's photophore walk
   DishEngine* dish_ = nullptr;

@@ -41,6 +41,7 @@ void GreyOut(Branch& branch) {
 }  // namespace
 
 void Creature::Update(float dt, bool live) {
+  const LogFaultLimit faults(faults_, name);
   if (brain) brain->CatchUp();
   if (!Key::Down("", kBrainPauseKey) && brain) {
     BeginTimedSection("brain");
@@ -99,6 +100,7 @@ void Creature::UpdateFrame() { RunFrame(nullptr); }
 void Creature::StartFrame(BrainUpdateQueue& brainUpdates) { RunFrame(&brainUpdates); }
 
 void Creature::RunFrame(BrainUpdateQueue* brainUpdates) {
+  const LogFaultLimit faults(faults_, name);
   if (brain) {
     // The photophores below read their somas' voltages, which the update
     // leaves as they are; one destroying its soma runs the update first.

@@ -190,9 +190,9 @@ void Biobit::PlaceOnTile(HexTile* target, bool force) {
     }
     return;
   }
-  Log(" ERROR: tried to place biobit at " + target->coordinate.ToString() + " but it couldn't fit! xxxx");
-  Log("   (we're placing it there anyway) ");
-  Log("        biobit : " + NeuriteTypeName(neuriteType_) + " name: '" + name + "'");
+  LogFault(" ERROR: tried to place biobit at " + target->coordinate.ToString() + " but it couldn't fit! xxxx");
+  LogFault("   (we're placing it there anyway) ");
+  LogFault("        biobit : " + NeuriteTypeName(neuriteType_) + " name: '" + name + "'");
   RemoveFromTile();
   tile_ = target;
   onTile_ = true;

@@ -141,10 +141,10 @@ void PlayerSaveLoadHelper::ParseCreatureJson(const std::string& text) {
   if (text.empty()) return FailedLoad(loadName, "there is no text to read", "It is empty.");
   if (text[0] != '[') return FailedLoad(loadName, "not a creature document", "It is not a creature.");
   // The checked reader first: bounded depth, valid UTF-8, never a throw.
-  const Json::ParseResult parsed = Json::Parse(text);
+  Json::OrderedParseResult parsed = Json::ParseOrdered(text);
   if (!parsed.Ok()) return FailedLoad(loadName, "not JSON: " + parsed.error, "It is not valid JSON.");
   if (!parsed.value.is_array()) return FailedLoad(loadName, "not a creature document", "It is not a creature.");
-  pendingCreature = nlohmann::ordered_json::parse(text, nullptr, false);
+  pendingCreature = std::move(parsed.value);
   pendingLoaded = true;
 }
 
@@ -217,7 +217,7 @@ void PlayerSaveLoadHelper::Update() {
   // back by undo or redo keeps the name it had then.
   const bool renamed = pendingLoaded && !loadName.empty();
   if (renamed) CreatureDocument::SetNameInHeader(document, loadName);
-  if (!window_.AdoptPlayerCreature(document))
+  if (!window_.AdoptPlayerCreature(std::move(document)))
     return FailedLoad(loadName, "the document makes no creature", "It makes no creature.");
   if (renamed) window_.Player()->name = loadName;
   // A creature read from its file is kept there as it is.

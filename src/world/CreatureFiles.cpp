@@ -100,7 +100,7 @@ std::unique_ptr<Creature> ReadUntrustedCreatureText(DishEngine& dish, const std:
                                                     const std::string& what) {
   if (!CreatureTextFits(text.size(), what)) return nullptr;
   // The checked reader first: bounded depth, no throw.
-  Json::ParseResult parsed = Json::Parse(text);
+  const Json::OrderedParseResult parsed = Json::ParseOrdered(text);
   if (ErrorIf(!parsed.Ok(), what + " is not JSON: " + parsed.error)) return nullptr;
-  return ReadUntrustedCreature(dish, nlohmann::ordered_json::parse(text, nullptr, false));
+  return ReadUntrustedCreature(dish, parsed.value);
 }

@@ -41,9 +41,9 @@ constexpr int kEditingBlurLimit = 40;  // the whole world blurs behind the works
 
 // A creature document from text the game's own files hold, or none.
 std::optional<nlohmann::ordered_json> DocumentOf(const std::string& text) {
-  const Json::ParseResult parsed = Json::Parse(text);
+  Json::OrderedParseResult parsed = Json::ParseOrdered(text);
   if (!parsed.Ok() || !parsed.value.is_array()) return std::nullopt;
-  return nlohmann::ordered_json::parse(text, nullptr, false);
+  return std::move(parsed.value);
 }
 
 nlohmann::ordered_json CachedDocument(const Creature& creature) {
@@ -190,10 +190,10 @@ void GameWindow::SetUpPlayerCreature() {
         " bytes; not loaded");
     KeepFailedAutosave();
   } else if (!autosave.empty()) {
-    const std::optional<nlohmann::ordered_json> document = DocumentOf(autosave);
+    std::optional<nlohmann::ordered_json> document = DocumentOf(autosave);
     if (!document) {
       Log("ERROR: the autosaved creature is not a creature document; not loaded");
-    } else if (AdoptPlayerCreature(*document)) {
+    } else if (AdoptPlayerCreature(std::move(*document))) {
       restoredDesign_ = workshop->CurrentDesign();
       level->ShowText("Loaded autosave.");
       return;
@@ -405,16 +405,21 @@ void GameWindow::SpawnPlayerCreature() {
 }
 
 bool GameWindow::AdoptPlayerCreature(const nlohmann::ordered_json& document) {
+  return AdoptPlayerCreature(nlohmann::ordered_json(document));
+}
+
+bool GameWindow::AdoptPlayerCreature(nlohmann::ordered_json&& document) {
   if (!dish) return false;
-  std::unique_ptr<Creature> creature = CreatureDocument::FromJson(document, *dish);
+  // A design taken back or restored is the creature it was, name and all.
+  std::string name = CreatureDocument::NameInHeader(document);
+  std::unique_ptr<Creature> creature = CreatureDocument::FromJson(std::move(document), *dish);
   if (!creature) {
     // The reader said why; the creature stays, and an undone design that
     // failed must not swallow the next edit.
     if (workshop) workshop->CancelRestore();
     return false;
   }
-  // A design taken back or restored is the creature it was, name and all.
-  creature->name = CreatureDocument::NameInHeader(document);
+  creature->name = std::move(name);
   if (Creature* old = Player()) old->Destroy();
   playerCreature = nullptr;
   TakePlayerCreature(std::move(creature));

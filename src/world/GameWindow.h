@@ -58,6 +58,8 @@ class GameWindow final : public PlayMode, public LevelHost {
   // creature. Built first: when the document makes none (the reader says
   // why), the player creature stays and the result is false.
   bool AdoptPlayerCreature(const nlohmann::ordered_json& document);
+  // The same, the creature keeping the document itself (a large one is not copied).
+  bool AdoptPlayerCreature(nlohmann::ordered_json&& document);
   // Makes a creature of the dish the player creature.
   void SetPlayerCreature(Creature* creature) override;
   // Removes the player creature with gibs, dust and a sound.

@@ -117,6 +117,26 @@ TEST_F(RunLogTest, AFaultLimitLetsTheFirstFaultsThroughAndCountsTheRest) {
   EXPECT_THAT(log.lines, ElementsAre("ERROR: one"));
 }
 
+// A budget is shared by the limits made on it (a creature's frames): its
+// lines are shown over all of them, the hiding said once; LogFault's lines
+// count whatever their words, and outside a limit print as any other.
+TEST_F(RunLogTest, AFaultBudgetLastsOverItsLimitsAndSaysOnceThatItHides) {
+  LogCapture log;
+  LogFaultBudget budget{"creature", 3};
+  const std::string name = "eel\nfake line";
+  for (int frame = 0; frame < 5; ++frame) {
+    const LogFaultLimit limit(budget, name);
+    LogFault("bad " + std::to_string(frame));
+    Log("note");
+  }
+  LogFault("outside");
+  EXPECT_THAT(log.lines,
+              ElementsAre("bad 0", "note", "bad 1", "note", "bad 2", "note", "note",
+                          "ERROR: creature 'eel?fake line' made more faults than are shown; the rest are not "
+                          "shown",
+                          "note", "outside"));
+}
+
 TEST_F(RunLogTest, LeftOverRunLogIsKeptAsCrashLogWithoutOverwriting) {
   WriteFile(logs + "crashlog.txt", "first crash\r\n");
   logger = PrintLogger::RotateCrashLog(true, logs);

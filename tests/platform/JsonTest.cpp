@@ -48,9 +48,36 @@ TEST(Json, MalformedInputGivesAnErrorNotACrash) {
     auto r = Json::Parse(text);
     EXPECT_FALSE(r.Ok()) << text.substr(0, 40);
     EXPECT_TRUE(r.value.is_null()) << text.substr(0, 40);
+    auto ordered = Json::ParseOrdered(text);
+    EXPECT_EQ(ordered.error, r.error) << text.substr(0, 40);
+    EXPECT_TRUE(ordered.value.is_null()) << text.substr(0, 40);
   }
   auto deepest = Json::Parse(std::string(Json::kMaxDepth, '[') + std::string(Json::kMaxDepth, ']'));
   EXPECT_TRUE(deepest.Ok()) << deepest.error;
+}
+
+// The ordered parse gives what the library's own parse gives, member order,
+// repeated keys and number kinds included.
+TEST(Json, TheOrderedParseReadsAsTheLibraryDoes) {
+  // An object of many keys, some repeated (its keys are looked up another way).
+  std::string many = "{";
+  for (int i = 0; i < 40; ++i) many += "\"k" + std::to_string(i % 30) + "\":" + std::to_string(i) + ",";
+  many += "\"k3\":[]}";
+  const std::string texts[] = {
+      many,
+      R"([{"z":1,"a":2,"m":[3,{"y":null,"b":true}]}])",
+      R"({"k":1,"j":2,"k":3})",
+      R"([18446744073709551615,-9223372036854775808,1.5e300,-0.0,0.1,7])",
+      R"(["\u00e9\ud83d\ude00","tab\there",""])",
+      std::string(Json::kMaxDepth, '[') + std::string(Json::kMaxDepth, ']'),
+  };
+  for (const std::string& text : texts) {
+    const Json::OrderedParseResult r = Json::ParseOrdered(text);
+    ASSERT_TRUE(r.Ok()) << text.substr(0, 40) << ": " << r.error;
+    const Json::OrderedValue library = nlohmann::ordered_json::parse(text);
+    EXPECT_EQ(r.value, library) << text.substr(0, 40);
+    EXPECT_EQ(r.value.dump(), library.dump()) << text.substr(0, 40);
+  }
 }
 
 TEST(Json, TypedGettersFallBackOnMissingOrWrongType) {

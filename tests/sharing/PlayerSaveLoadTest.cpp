@@ -16,6 +16,7 @@
 #include "bindings/BiobitScriptInterface.h"
 #include "bindings/CreatureDocument.h"
 #include "bindings/ScriptCache.h"
+#include "bindings/ScriptText.h"
 #include "body/Creature.h"
 #include "gui/widgets/ZelGuiLabel.h"
 #include "platform/files/TempFileWriter.h"
@@ -419,6 +420,60 @@ TEST_F(PlayerSaveLoadTest, ADocumentThatMakesNoCreatureChangesNothing) {
       EXPECT_EQ(ReadFile(UserFile("mine.json")), saved);
       if (!remote) std::filesystem::remove(UserFile("odd.json"));
       EXPECT_EQ(FileNames(roots.User() + "creatures"), std::vector<std::string>{"mine.json"});
+    }
+  }
+}
+
+// A stranger's creature whose cell script calls in a loop what only prints
+// a fault, or whose channel faults at every step of its brain, says so in a
+// few lines, from disc and from the server, while it loads and while it
+// lives (each fault thousands of times over without a bound).
+TEST_F(PlayerSaveLoadTest, AStrangersRepeatedFaultsAreSaidInAFewLines) {
+  struct Case {
+    const char* cell;     // added to its cell script
+    const char* channel;  // a channel of its own, when given
+    const char* line;     // the fault said
+  };
+  const Case cases[] = {
+      {"while (1) { cell.print(); }", nullptr, "Need to be in debug mode to print"},
+      {"while (1) { cell.frob(); }", nullptr, "===== ERROR: No context for calling 'frob'"},
+      {"while (1) { var x = cell.frob; }", nullptr, "===== ERROR: No context for getting 'frob'"},
+      {"while (1) { cell.add_channel(0); }", nullptr, "invalid ion channel!"},
+      {"", "while (1) { channel.set_conductance(99, 1); }", "given invalid ion (99)"},
+      {"", "channel.if_transmitter(99);channel.open();", "tried to check for invalid transmitter 99"},
+      {"", "channel.if_voltage_above(-500);channel.release_transmitter(99);", "tried to add invalid transmitter 99"},
+  };
+  for (const bool remote : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.line) + (remote ? " (server)" : " (disc)"));
+      nlohmann::ordered_json doc = nlohmann::ordered_json::parse(kBase);
+      std::string cell =
+          "var cell = registercell();initialize = func() { cell.add_channel('leak'); " + std::string(c.cell);
+      if (c.channel != nullptr) {
+        const std::string channel = "var channel = registerchannel();channel.name = 'Odd';" + std::string(c.channel);
+        doc[6].push_back({{"hash", ScriptHash(channel)}, {"script", channel}});
+        cell += " cell.add_channel(" + std::to_string(ScriptHash(channel)) + ");";
+      }
+      cell += " };initialize();";
+      doc[5][0] = {{"hash", ScriptHash(cell)}, {"script", cell}};
+      for (auto& biobit : doc[4]) biobit["script"] = ScriptHash(cell);
+      logLines.clear();
+      if (remote) {
+        TheCreatureServer()->ClearRequestMap();
+        Helper().Load("odd", true);
+        fake->Finish(fake->Sent().back(), 200, doc.dump());
+      } else {
+        roots.WriteUser("creatures/odd.json", doc.dump());
+        Helper().Load("odd", false);
+      }
+      Update();
+      ASSERT_EQ(window->Player()->name, "odd");
+      for (int i = 0; i < 200; ++i) Update();
+      EXPECT_GE(Logged(c.line), 1);
+      EXPECT_LE(Logged(c.line), 50);
+      EXPECT_EQ(Logged(" more faults of the creature document were not shown") +
+                    Logged("ERROR: creature 'odd' made more faults than are shown; the rest are not shown"),
+                1);
     }
   }
 }

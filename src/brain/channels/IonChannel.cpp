@@ -85,7 +85,7 @@ void IonChannel::ResetToMade() {
 
 void IonChannel::SetConductance(int ion, float value) {
   if (!ValidIon(ion)) {
-    Log("given invalid ion (" + std::to_string(ion) + ") or conductance (" + NumberText(value) + ") for channel");
+    LogFault("given invalid ion (" + std::to_string(ion) + ") or conductance (" + NumberText(value) + ") for channel");
     return;
   }
   conductance_[ion] = value * kConductanceUnit;

@@ -24,7 +24,7 @@ std::vector<std::string> TransmitterNamesInMask(int mask) {
 
 bool HasTransmitter(int mask, int index) {
   if (!Valid(index)) {
-    Log("tried to check for invalid transmitter " + std::to_string(index));
+    LogFault("tried to check for invalid transmitter " + std::to_string(index));
     return false;
   }
   return (mask & (1 << index)) != 0;
@@ -32,7 +32,7 @@ bool HasTransmitter(int mask, int index) {
 
 int AddTransmitter(int mask, int index) {
   if (!Valid(index)) {
-    Log("tried to add invalid transmitter " + std::to_string(index));
+    LogFault("tried to add invalid transmitter " + std::to_string(index));
     return mask;
   }
   return mask | (1 << index);

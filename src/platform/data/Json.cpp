@@ -3,17 +3,25 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstdint>
+#include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/data/Numbers.h"
 
 namespace {
-using Value = Json::Value;
 
 // Builds the document from parser events without exceptions, counting the
 // nesting so that a deep document is refused before it is built.
+template <class Value>
 class DomBuilder : public nlohmann::json_sax<Value> {
  public:
+  using number_integer_t = typename Value::number_integer_t;
+  using number_unsigned_t = typename Value::number_unsigned_t;
+  using number_float_t = typename Value::number_float_t;
+  using string_t = typename Value::string_t;
+  using binary_t = typename Value::binary_t;
+
   explicit DomBuilder(Value& root) : root_(root) {}
 
   bool null() override { return Put(nullptr); }
@@ -50,9 +58,33 @@ class DomBuilder : public nlohmann::json_sax<Value> {
       top.push_back(std::move(v));
       return &top.back();
     }
-    Value& slot = top[key_];
+    Value& slot = Member(top);
     slot = std::move(v);
     return &slot;
+  }
+  // The member of the open object named by key_, made when missing; a
+  // repeated key names the first one's place. An ordered object's own lookup
+  // walks all its members: a stranger's object of 80 000 keys took it 19 s,
+  // so from a few members on an index of the keys answers.
+  Value& Member(Value& object) {
+    if constexpr (!std::is_same_v<Value, Json::OrderedValue>) {
+      return object[key_];
+    } else {
+      constexpr size_t kWalked = 16;
+      auto& members = object.template get_ref<typename Value::object_t&>();
+      std::unordered_map<std::string, size_t>& index = indexes_.back();
+      if (index.empty() && members.size() < kWalked) {
+        for (auto& member : members)
+          if (member.first == key_) return member.second;
+      } else {
+        if (index.empty())
+          for (size_t i = 0; i < members.size(); ++i) index.emplace(members.begin()[i].first, i);
+        auto [found, added] = index.try_emplace(key_, members.size());
+        if (!added) return members.begin()[found->second].second;
+      }
+      members.emplace_back(key_, nullptr);
+      return members.back().second;
+    }
   }
   template <class T>
   bool Put(T&& v) {
@@ -63,10 +95,12 @@ class DomBuilder : public nlohmann::json_sax<Value> {
     if (static_cast<int>(stack_.size()) >= Json::kMaxDepth)
       return Fail("nesting deeper than " + std::to_string(Json::kMaxDepth));
     stack_.push_back(Place(std::move(container)));
+    indexes_.emplace_back();
     return true;
   }
   bool Close() {
     stack_.pop_back();
+    indexes_.pop_back();
     return true;
   }
   bool Fail(std::string message) {
@@ -76,6 +110,7 @@ class DomBuilder : public nlohmann::json_sax<Value> {
 
   Value& root_;
   std::vector<Value*> stack_;
+  std::vector<std::unordered_map<std::string, size_t>> indexes_;  // of each open object's keys, once it has many
   std::string key_;
   std::string error_;
 };
@@ -83,16 +118,22 @@ class DomBuilder : public nlohmann::json_sax<Value> {
 
 namespace Json {
 
-ParseResult Parse(std::string_view text) {
-  ParseResult result;
-  DomBuilder builder(result.value);
-  bool ok = Value::sax_parse(text.begin(), text.end(), &builder);
+template <class Result>
+Result ParseInto(std::string_view text) {
+  using V = decltype(Result::value);
+  Result result;
+  DomBuilder<V> builder(result.value);
+  bool ok = V::sax_parse(text.begin(), text.end(), &builder);
   if (!ok || !builder.Error().empty()) {
     result.error = builder.Error().empty() ? "malformed JSON" : builder.Error();
     result.value = nullptr;
   }
   return result;
 }
+
+ParseResult Parse(std::string_view text) { return ParseInto<ParseResult>(text); }
+
+OrderedParseResult ParseOrdered(std::string_view text) { return ParseInto<OrderedParseResult>(text); }
 
 std::string Serialize(const Value& value, int indent) {
   return value.dump(indent < 0 ? -1 : indent, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -26,6 +26,15 @@ struct ParseResult {
 // UTF-8, nesting at most kMaxDepth). Never throws.
 ParseResult Parse(std::string_view text);
 
+// The same parse into a value that keeps its members in the order written
+// (a creature document read once, not checked and then read again).
+struct OrderedParseResult {
+  OrderedValue value;
+  std::string error;
+  bool Ok() const { return error.empty(); }
+};
+OrderedParseResult ParseOrdered(std::string_view text);
+
 // The value as text: compact for indent < 0, else pretty with that many
 // spaces. Broken UTF-8 in strings is written as U+FFFD; NaN and infinities
 // as null. Never throws.

@@ -36,15 +36,15 @@ void HeadlessSaveLoad::Update() {
     pendingFile_ = false;
     const std::string text = ReadCreatureFile(name_);
     // The checked parse first: it bounds the nesting and never throws.
-    const Json::ParseResult parsed = Json::Parse(text);
+    Json::OrderedParseResult parsed = Json::ParseOrdered(text);
     if (!parsed.Ok() || !parsed.value.is_array()) {
       Log("ERROR: creature '" + name_ + "' is not a creature document; not loaded");
     } else {
-      pending_ = nlohmann::ordered_json::parse(text, nullptr, false);
+      pending_ = std::move(parsed.value);
     }
   }
   if (pending_ && window_.HasDish()) {
-    window_.AdoptPlayerCreature(*pending_);
+    window_.AdoptPlayerCreature(std::move(*pending_));
     pending_.reset();
   }
 }

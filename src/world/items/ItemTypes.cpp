@@ -84,10 +84,10 @@ ItemEgg* ItemEgg::FromJsonText(DishEngine& dish, const Vector2& position, const 
   if (ErrorIf(text.empty(), "Cannot create egg with an empty json!")) return nullptr;
   if (!CreatureTextFits(text.size(), "an egg's creature document")) return nullptr;
   // The checked reader first: bounded depth, no throw.
-  Json::ParseResult parsed = Json::Parse(text);
+  Json::OrderedParseResult parsed = Json::ParseOrdered(text);
   if (ErrorIf(!parsed.Ok() || !parsed.value.is_array(), "an egg's creature document must be a JSON array; no egg made"))
     return nullptr;
-  return Spawn(dish, position, nlohmann::ordered_json::parse(text, nullptr, false), isPlayerEgg);
+  return Spawn(dish, position, std::move(parsed.value), isPlayerEgg);
 }
 
 void ItemEgg::SetPlayerHatchedHandler(std::function<void(Creature&)> handler) {
