@@ -182,18 +182,26 @@ TEST_F(GrazeAndHoldTest, GrazingWantsAMouthAndASwimmer) {
 
 // Live, Hold Fast counts ten seconds in which a creature with a sucker
 // stays put before the light: moved, the count starts again; carried past
-// the light, it stops; without a sucker it never counts.
+// the light, it stops; without a sucker, or with one nothing drives, it
+// never counts.
 TEST_F(GrazeAndHoldTest, HoldFastCountsTenStillSecondsBeforeTheLight) {
+  // A sucker nothing drives only lies on the rock: a small body in a hollow
+  // of the floor would sit out the current with it and never grip.
   struct Row {
     const char* creature;
+    Cut cut;
     bool wins;
+    const char* pastTheLight;  // the objective
   };
-  const Row rows[] = {{"levels/tutorials/grab/example.json", true}, {"creatures/sculler.json", false}};
+  const Row rows[] = {
+      {"levels/tutorials/grab/example.json", kWhole, true, "Swept past the light: press Escape and try again"},
+      {"levels/tutorials/grab/example.json", kUnwired, false, "Nothing grips: press Escape and wire the sucker"},
+      {"creatures/sculler.json", kWhole, false, "Nothing to hold with: press Escape and add a sucker"}};
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.creature);
+    SCOPED_TRACE(std::string(row.creature) + (row.cut == kUnwired ? " unwired" : ""));
     logLines.clear();
     PlayShipped(kHoldFast);
-    Adopt(Shipped(row.creature));
+    Adopt(Shipped(row.creature, row.cut));
     window->SetLive(true);
     const Vector2 start = window->room->GetMarker("start");
     const Vector2 light = window->room->GetMarker("light");
@@ -204,8 +212,7 @@ TEST_F(GrazeAndHoldTest, HoldFastCountsTenStillSecondsBeforeTheLight) {
       }
     };
     holdAt(Vector2(light.x + 100, light.y), 2);
-    EXPECT_EQ(workshop->objective, row.wins ? "Swept past the light: press Escape and try again"
-                                            : "Nothing to hold with: press Escape and add a sucker");
+    EXPECT_EQ(workshop->objective, row.pastTheLight);
     holdAt(start, 500);  // 8 s
     EXPECT_FALSE(TheLevel().IsComplete());
     const Vector2 above(start.x, start.y - 60);
