@@ -152,10 +152,24 @@ TEST_F(FileModalTest, PoolChooserClosesWithAPoolTheServerKnows) {
   EXPECT_EQ(PoolChecks(), sent);
   run(BucketModal::kTimeOutMs / 16 + 1);
   EXPECT_EQ(chooser.state, BucketModal::kError);
+  EXPECT_EQ(chooser.message->text, "No reply from the creature server.");
   fake->Finish(fake->Sent().back(), 200, "{\"kind\":\"storage#bucket\"}");
   run(2);
   EXPECT_TRUE(chooser.active);
   EXPECT_EQ(chooser.state, BucketModal::kError);
+
+  // Without a network, or without a server to ask, the message says so.
+  hit(KeyCode::kEnter);
+  fake->Fail(fake->Sent().back(), HttpFailure::NoReply, "Could not resolve host");
+  run(2);
+  EXPECT_EQ(chooser.state, BucketModal::kError);
+  EXPECT_EQ(chooser.message->text, "No reply from the creature server.");
+  store.hold = false;
+  sharingtest::PointAt(settings, "");
+  hit(KeyCode::kEnter);
+  run(2);
+  EXPECT_EQ(chooser.state, BucketModal::kError);
+  EXPECT_EQ(chooser.message->text, "The creature server is not set up.");
 
   settings.SetString("pool", "old", false);
   hit(KeyCode::kEscape);
