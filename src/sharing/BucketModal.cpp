@@ -20,7 +20,6 @@ constexpr const char* kTitle = "Choose a server";
 constexpr const char* kAsk = "Enter a server name to save/load from a private pool of creatures.";
 // Says what went wrong and nothing about whom to write to.
 constexpr const char* kWrong = "Something went wrong. Please try again.";
-constexpr const char* kNoReply = "No reply from the creature server.";
 
 bool Pressed(const ZelGuiShape* shape) {
   return shape != nullptr && shape->Button() && shape->Button()->pointer.clicked;
@@ -91,13 +90,8 @@ void BucketModal::CheckPoolAndWait(const std::string& pool) {
 void BucketModal::OnPoolReply() {
   const bool exists =
       poolRequest && poolRequest->Status() == 200 && poolRequest->Body().find("storage#bucket") != std::string::npos;
-  // No reply at all (no network, no server set up) is said as such: trying
-  // another name would not help.
-  const std::string noReply =
-      !exists && poolRequest && poolRequest->Status() == 0 ? CreatureServer::NoReplySaid(*poolRequest) : "";
   poolRequest.reset();
   SetState(exists ? kDone : kError);
-  if (!noReply.empty()) message->SetText(noReply, kFrameW - 20);
 }
 
 void BucketModal::Finish(const std::string& bucket) {
@@ -127,7 +121,6 @@ void BucketModal::Update(ZelCanvas& canvas) {
       // A reply after this is not waited for.
       poolRequest.reset();
       SetState(kError);
-      message->SetText(kNoReply, kFrameW - 20);
     }
   }
   if (nameBox->Button() && nameBox->Button()->pointer.hit) nameBox->active = true;

@@ -75,20 +75,6 @@ void FileModalSelector::Build() {
   poolCaption->colour = ZelColor::NewHex(0xCACACA);
   poolButton->SetLabel(poolCaption);
 
-  // Above SAVE/LOAD as the pool button is above DISC/ONLINE: says why
-  // ONLINE cannot be chosen while the server's list cannot be had.
-  serverNote = Make<ZelGuiShape>();
-  serverNote->Init(0, 0, 180, 26, 0);
-  serverNote->SetParent(modeSwitch, 2, 0, 0);
-  serverNote->centred = true;
-  serverNote->position = {0, 13 - 4};
-  serverNote->colour.alpha = 0;
-  auto* noteCaption = serverNote->Make<ZelGuiLabel>();
-  noteCaption->Init(kServerUnavailable, FontName::kRegular, 0, 0);
-  noteCaption->colour = ZelColor::NewHex(0xCACACA);
-  serverNote->SetLabel(noteCaption);
-  serverNote->HideNow();
-
   refreshButton = Make<ZelGuiShape>();
   refreshButton->Init(0, 0, 28, 28, 0);
   refreshButton->SetParent(targetSwitch, 3, 2, 0);
@@ -254,15 +240,6 @@ void FileModalSelector::Update(int state, ZelCanvas& canvas) {
   }
 
   poolButton->label->SetText(publicPool ? std::string("Public server") : UpperAscii(pool));
-
-  const bool unavailable = serverEnabled && FetchFailed();
-  if (unavailable) {
-    serverNote->ShowNow();
-  } else {
-    serverNote->HideNow();
-  }
-  if (unavailable && !printedUnavailable_) Log(std::string("file window: ") + kServerUnavailable);
-  printedUnavailable_ = unavailable;
 
   if (FetchFailed() || Online()) {
     refreshButton->ShowNow();

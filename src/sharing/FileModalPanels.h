@@ -27,7 +27,6 @@ class FileModalSelector : public EggModal {
   static constexpr int kNameLength = 19;
   static constexpr size_t kShortenFrom = 20;  // names this long show their last 19 after "..."
   static constexpr float kRefreshSpin = 5;    // degrees per update while the list is fetched
-  static constexpr const char* kServerUnavailable = "Server unavailable";
 
   // What the list shows: nothing yet, the server's names or the folder's.
   enum class Shows { kNothing, kServer, kDisc };
@@ -62,7 +61,6 @@ class FileModalSelector : public EggModal {
   ZelGuiSwitch* targetSwitch = nullptr;  // DISC / ONLINE
   ZelGuiSwitch* modeSwitch = nullptr;    // SAVE / LOAD
   ZelGuiShape* poolButton = nullptr;
-  ZelGuiShape* serverNote = nullptr;  // shown while the pool's list cannot be had
   ZelGuiShape* refreshButton = nullptr;
   ZelGuiGraphic* refreshIcon = nullptr;
   float refreshAngle = 0;  // degrees
@@ -90,7 +88,6 @@ class FileModalSelector : public EggModal {
   // real input.
   LayoutPrint layout_{"file window"};
   std::string printedHeading_;
-  bool printedUnavailable_ = false;
   int lastTarget_ = 0;
   Shows printedShows_ = Shows::kNothing;
   size_t printedShown_ = 0, printedTotal_ = 0;

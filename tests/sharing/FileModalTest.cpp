@@ -152,24 +152,10 @@ TEST_F(FileModalTest, PoolChooserClosesWithAPoolTheServerKnows) {
   EXPECT_EQ(PoolChecks(), sent);
   run(BucketModal::kTimeOutMs / 16 + 1);
   EXPECT_EQ(chooser.state, BucketModal::kError);
-  EXPECT_EQ(chooser.message->text, "No reply from the creature server.");
   fake->Finish(fake->Sent().back(), 200, "{\"kind\":\"storage#bucket\"}");
   run(2);
   EXPECT_TRUE(chooser.active);
   EXPECT_EQ(chooser.state, BucketModal::kError);
-
-  // Without a network, or without a server to ask, the message says so.
-  hit(KeyCode::kEnter);
-  fake->Fail(fake->Sent().back(), HttpFailure::NoReply, "Could not resolve host");
-  run(2);
-  EXPECT_EQ(chooser.state, BucketModal::kError);
-  EXPECT_EQ(chooser.message->text, "No reply from the creature server.");
-  store.hold = false;
-  sharingtest::PointAt(settings, "");
-  hit(KeyCode::kEnter);
-  run(2);
-  EXPECT_EQ(chooser.state, BucketModal::kError);
-  EXPECT_EQ(chooser.message->text, "The creature server is not set up.");
 
   settings.SetString("pool", "old", false);
   hit(KeyCode::kEscape);
@@ -593,12 +579,6 @@ TEST_F(FileModalTest, FailedFetchHoldsDiscAndTheRefreshButtonSpins) {
   EXPECT_FALSE(window.selector.Online());
   EXPECT_TRUE(window.selector.targetSwitch->locked);
   ASSERT_TRUE(window.selector.refreshButton->IsShown());
-  // Said in the window, not only by the greyed switch; once in the print.
-  ZelGuiShape* note = window.selector.serverNote;
-  EXPECT_TRUE(note->IsShown());
-  guitest::ExpectLegible(*note->label);
-  EXPECT_LT(note->label->GetTopLeft().x + note->label->size.x, window.selector.title->GetTopLeft().x);
-  EXPECT_EQ(Logged("file window: Server unavailable"), 1);
   store.hold = true;
   Click(window.selector.refreshButton);
   Run();
@@ -608,11 +588,9 @@ TEST_F(FileModalTest, FailedFetchHoldsDiscAndTheRefreshButtonSpins) {
   EXPECT_FLOAT_EQ(window.selector.refreshAngle, angle - 5);
   EXPECT_FLOAT_EQ(window.selector.refreshIcon->rotation, angle - 5);  // the icon turns with it
   EXPECT_FALSE(window.selector.refreshButton->Button()->enabled);
-  EXPECT_FALSE(note->IsShown());
   fake->Finish(fake->Sent().back(), 200, "{\"items\":[]}");
   Run(2);
   EXPECT_TRUE(window.selector.Online());
-  EXPECT_FALSE(note->IsShown());
   EXPECT_FLOAT_EQ(window.selector.refreshAngle, (angle - 5) * 0.8f * 0.8f);
   EXPECT_FLOAT_EQ(window.selector.refreshIcon->rotation, window.selector.refreshAngle);
 }
