@@ -191,7 +191,9 @@ void FileModalSelector::Update(int state, ZelCanvas& canvas) {
   }
   lastTarget_ = targetSwitch->activeHalf;
 
-  const std::string heading = std::string(state == 0 ? "SAVE to " : "LOAD from ") + (Online() ? "SERVER" : "DISC");
+  // A save or delete just sent (state 4) keeps the heading of its switch.
+  const bool saving = state == 0 || (state != 1 && OnSave());
+  const std::string heading = std::string(saving ? "SAVE to " : "LOAD from ") + (Online() ? "SERVER" : "DISC");
   title->SetText(heading);
   if (heading != printedHeading_) Log("file window: " + heading);
   printedHeading_ = heading;

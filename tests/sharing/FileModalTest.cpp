@@ -325,6 +325,7 @@ TEST_F(FileModalTest, ServerSavesUploadAndShowTheOutcome) {
   EXPECT_EQ(window.results.lines[0]->text, "Saved ONLINE as 'whale'!");
   EXPECT_EQ(window.results.lines[3]->text, "Press any key to continue.");
   EXPECT_EQ(Logged("file window: Saved ONLINE as 'whale'!"), 1);  // once, though shown every update
+  EXPECT_EQ(Logged("file window: LOAD from"), 0);                 // it saved throughout
   EXPECT_EQ(store.pools["tarninals"]["whale.json"], "[\"design\"]");
   Type("x");
   EXPECT_FALSE(window.active);

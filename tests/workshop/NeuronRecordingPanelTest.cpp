@@ -296,11 +296,19 @@ TEST_F(RecorderTest, WriteFailuresKeepNothingAndSaySo) {
   EXPECT_EQ(source.texts.back().rfind(said, 0), 0u) << source.texts.back();
   EXPECT_EQ(logLines.back(), "ERROR: " + source.texts.back());
 
+  History({}, {});
+  panel->StartRecording();
+  clock.now += 7000;
+  Frame();
+  panel->StopRecording();
+  ASSERT_EQ(panel->TimeLabel()->label->text, "0:07");
   panel->SetDataDirectory(folder.Path() + "file/");
   ASSERT_TRUE(Files::SaveAtomic(folder / "file", "x"));  // a file where the folder should be
   panel->StartRecording();
   EXPECT_EQ(panel->GetState(), NeuronRecordingPanel::kReady);
   EXPECT_EQ(source.texts.back(), "Could not create file '" + folder.Path() + "file/" + panel->FileName() + "'");
+  // The time shown is this attempt's, not the last recording's.
+  EXPECT_EQ(panel->TimeLabel()->label->text, "0:00");
 }
 
 TEST_F(RecorderTest, TheChosenFolderIsStoredWithForwardSlashes) {

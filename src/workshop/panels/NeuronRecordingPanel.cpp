@@ -264,6 +264,8 @@ Branch* NeuronRecordingPanel::LiveTrackedBranch() const {
 void NeuronRecordingPanel::StartRecording() {
   if (dataDirectory_.empty() || fileName_.empty() || state_ == kRecording) return;
   state_ = kRecording;
+  // Shown in either case below: never the last recording's length.
+  timeText_->SetText("0:00");
   PlaySampleInGroup(startSound_, "gui", false, false, 0.5f);
   recordButton_->colour = kRecordingColour;
   icon_->colour = ZelColor{0, 0, 0, 1};
