@@ -15,22 +15,23 @@ check="$1"
 data="$2"
 source "$(dirname "$0")/lib/own_data.sh"
 own_data "$data" levels
-mkdir -p "$work/levels/soon" "$work/levels/never" "$work/levels/bare" "$work/levels/lost" "$work/levels/rigged"
+mkdir -p "$work/levels"
 printf 'soon/level.mc\nnever/level.mc\nbare/level.mc\n' > "$work/levels/scripts.txt"
-level() {  # folder, name, the update body
+level() {  # folder, name, the update body[, timer seconds[, room file]]
+  mkdir -p "$work/levels/$1"
   cat > "$work/levels/$1/level.mc" <<LEVEL
 var level = registerlevel();
 setinfo = func() { level.name = "$2"; };
 initialize = func() {
   level.load_room("room");
   level.set_start("start");
-  level.timer_create("t", 2);
+  level.timer_create("t", ${4:-2});
   level.timer_reset("t");
 };
 update = func() { $3 };
 event = func() { };
 LEVEL
-  cp "$data/levels/sandbox/room.json" "$work/levels/$1/room.json"
+  cp "${5:-$data/levels/sandbox/room.json}" "$work/levels/$1/room.json"
 }
 level soon Soon 'if (level.live) { if (level.timer_tick("t") == 1) { level.complete("done"); } }'
 level never Never 'if (level.creature_x > 1000000) { level.complete("far"); }'
@@ -48,26 +49,11 @@ steer="$data/levels/tutorials/steer"
 mkdir -p "$work/levels/keyed" "$work/levels/keyless" "$work/levels/badkeys"
 for folder in keyed keyless badkeys; do cp "$steer/level.mc" "$steer/room.json" "$work/levels/$folder/"; done
 cp "$steer/presses.txt" "$work/levels/keyed/"
-mkdir -p "$work/levels/sway"
-cat > "$work/levels/sway/level.mc" <<'LEVEL'
-var level = registerlevel();
-setinfo = func() { level.name = "Sway"; };
-initialize = func() {
-  level.load_room("room");
-  level.set_start("start");
-  level.timer_create("t", 10);
-  level.timer_reset("t");
-};
-update = func() {
-  if (level.live) {
-    if (level.creature_x > 203) { level.complete("swayed"); }
-    if (level.creature_x < 197) { level.complete("swayed"); }
-    if (level.timer_tick("t") == 1) { level.lose("still"); }
-  }
-};
-event = func() { };
-LEVEL
-cp "$steer/room.json" "$work/levels/sway/"
+level sway Sway 'if (level.live) {
+  if (level.creature_x > 203) { level.complete("swayed"); }
+  if (level.creature_x < 197) { level.complete("swayed"); }
+  if (level.timer_tick("t") == 1) { level.lose("still"); }
+}' 10 "$steer/room.json"
 sed 's/"drag":0.0/"drag":1.0/' "$data/creatures/drifter.json" > "$work/dragged_core.json"
 printf '# held through the wall\n1 3 left\n4 five right\n' > "$work/levels/badkeys/presses.txt"
 
