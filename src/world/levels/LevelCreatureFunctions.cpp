@@ -47,15 +47,18 @@ Brain* PlayerBrain(const LevelScriptInterface& script, const std::string& functi
   return BrainOf(PlayerCreature(script, function));
 }
 
+// Whether the branch is of the named limb; only the limb's name is lower-cased.
+bool OfLimb(const Branch* branch, const std::string& wanted) {
+  return branch->limb != nullptr && LowerCase(branch->limb->name) == wanted;
+}
+
 Ref<VMValue> LevelCreatureHasPart(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.creature_has_part", arguments, 1, 1);
   Creature* player = PlayerCreature(script, "creature_has_part");
   if (player == nullptr) return Count(0);
-  // Only the limb's name is lower-cased.
   const std::string wanted = RawText(arguments, 0);
-  return Count(std::count_if(player->branches.begin(), player->branches.end(), [&](const Branch* branch) {
-    return branch->limb != nullptr && LowerCase(branch->limb->name) == wanted;
-  }));
+  return Count(std::count_if(player->branches.begin(), player->branches.end(),
+                             [&](const Branch* branch) { return OfLimb(branch, wanted); }));
 }
 
 // Branches of a limb whose heading lies between the two angles (degrees)
@@ -69,7 +72,7 @@ Ref<VMValue> LevelCreatureHasPartTurned(LevelScriptInterface& script, const VMAr
   const float least = VMValueToFloat(arguments[1].get()), most = VMValueToFloat(arguments[2].get());
   const float heading = player->baseBranch->GetAngleDegrees();
   return Count(std::count_if(player->branches.begin(), player->branches.end(), [&](const Branch* branch) {
-    if (branch->limb == nullptr || branch->body == nullptr || LowerCase(branch->limb->name) != wanted) return false;
+    if (branch->body == nullptr || !OfLimb(branch, wanted)) return false;
     const float off = std::fabs(AngleDifference(heading, branch->GetAngleDegrees()));
     return off >= least && off <= most;
   }));
