@@ -9,7 +9,8 @@
 # heads the table. The shipped races are lost by the bare default creature
 # (the drifter's core), which only floats. In still water without current
 # or gravity (the steering tutorial's room), a core that takes drag is
-# swayed off its start by the room's wave alone, as live.
+# swayed off its start by the room's wave alone, as live, and sooner or
+# later by the point of the sway it goes live at.
 set -u
 check="$1"
 data="$2"
@@ -85,6 +86,16 @@ for race in races/drift/level.mc races/sprint/level.mc; do
   run 1 "^$race: not won\$" "$data" "$race" "$data/creatures/drifter.json"
 done
 run 0 '^sway/level.mc: won in' "$work" sway/level.mc "$work/dragged_core.json"
+# One line per point of the sway, for a play of a level's example.
+at_sways() {  # data, level, creature, sway seconds...
+  local folder="$1" level="$2" creature="$3"
+  shift 3
+  for sway in "$@"; do "$check" "$folder" "$level" "$creature" "$sway" 2> /dev/null; done
+}
+sways="$(at_sways "$work" sway/level.mc "$work/dragged_core.json" 0 4)"
+if [ "$(echo "$sways" | sort -u | wc -l)" != 2 ]; then
+  echo "FAIL: the sway level gave the same at two points of the sway:"; echo "$sways"; fail=1
+fi
 run 1 '^bare/level.mc: not won$' "$work"
 # The whole map: one line per level, in map order.
 lines="$(grep -c ': ' "$work/report.txt")"
