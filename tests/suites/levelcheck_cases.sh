@@ -10,7 +10,9 @@
 # (the drifter's core), which only floats. In still water without current
 # or gravity (the steering tutorial's room), a core that takes drag is
 # swayed off its start by the room's wave alone, as live, and sooner or
-# later by the point of the sway it goes live at.
+# later by the point of the sway it goes live at. The crossing of the
+# current is decided by the creature alone: its example crosses in the same
+# time at any point of the sway.
 set -u
 check="$1"
 data="$2"
@@ -95,6 +97,10 @@ at_sways() {  # data, level, creature, sway seconds...
 sways="$(at_sways "$work" sway/level.mc "$work/dragged_core.json" 0 4)"
 if [ "$(echo "$sways" | sort -u | wc -l)" != 2 ]; then
   echo "FAIL: the sway level gave the same at two points of the sway:"; echo "$sways"; fail=1
+fi
+currents="$(at_sways "$data" shallows/currents/level.mc "$data/levels/shallows/currents/example.json" 0 2 3 10)"
+if [ "$(echo "$currents" | sort -u | wc -l)" != 1 ] || ! echo "$currents" | grep -q ': won in'; then
+  echo "FAIL: the current is crossed by chance of the sway:"; echo "$currents"; fail=1
 fi
 run 1 '^bare/level.mc: not won$' "$work"
 # The whole map: one line per level, in map order.
