@@ -12,7 +12,9 @@
 # swayed off its start by the room's wave alone, as live, and sooner or
 # later by the point of the sway it goes live at. The crossing of the
 # current is decided by the creature alone: its example crosses in the same
-# time at any point of the sway.
+# time at any point of the sway. So are the races, which run along the sway:
+# that creature (a jet wagged on a core) won each race at some points of it
+# and lost at others.
 set -u
 check="$1"
 data="$2"
@@ -102,6 +104,12 @@ currents="$(at_sways "$data" shallows/currents/level.mc "$data/levels/shallows/c
 if [ "$(echo "$currents" | sort -u | wc -l)" != 1 ] || ! echo "$currents" | grep -q ': won in'; then
   echo "FAIL: the current is crossed by chance of the sway:"; echo "$currents"; fail=1
 fi
+for race in races/drift/level.mc races/sprint/level.mc; do
+  raced="$(at_sways "$data" "$race" "$data/levels/shallows/currents/example.json" 0 2 4 8)"
+  if [ "$(echo "$raced" | sort -u | wc -l)" != 1 ]; then
+    echo "FAIL: $race is won or lost by chance of the sway:"; echo "$raced"; fail=1
+  fi
+done
 run 1 '^bare/level.mc: not won$' "$work"
 # The whole map: one line per level, in map order.
 lines="$(grep -c ': ' "$work/report.txt")"
