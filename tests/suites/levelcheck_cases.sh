@@ -14,7 +14,7 @@
 # current is decided by the creature alone: its example crosses in the same
 # time at any point of the sway. So are the races, which run along the sway:
 # that creature (a jet wagged on a core) won each race at some points of it
-# and lost at others.
+# and lost at others. The nursery's lagoon runs along it too.
 set -u
 check="$1"
 data="$2"
@@ -100,10 +100,12 @@ sways="$(at_sways "$work" sway/level.mc "$work/dragged_core.json" 0 4)"
 if [ "$(echo "$sways" | sort -u | wc -l)" != 2 ]; then
   echo "FAIL: the sway level gave the same at two points of the sway:"; echo "$sways"; fail=1
 fi
-currents="$(at_sways "$data" shallows/currents/level.mc "$data/levels/shallows/currents/example.json" 0 2 3 10)"
-if [ "$(echo "$currents" | sort -u | wc -l)" != 1 ] || ! echo "$currents" | grep -q ': won in'; then
-  echo "FAIL: the current is crossed by chance of the sway:"; echo "$currents"; fail=1
-fi
+for level in shallows/currents shallows/nursery; do
+  played="$(at_sways "$data" "$level/level.mc" "$data/levels/$level/example.json" 0 2 3 10)"
+  if [ "$(echo "$played" | sort -u | wc -l)" != 1 ] || ! echo "$played" | grep -q ': won in'; then
+    echo "FAIL: $level is won by chance of the sway:"; echo "$played"; fail=1
+  fi
+done
 for race in races/drift/level.mc races/sprint/level.mc; do
   raced="$(at_sways "$data" "$race" "$data/levels/shallows/currents/example.json" 0 2 4 8)"
   if [ "$(echo "$raced" | sort -u | wc -l)" != 1 ]; then
