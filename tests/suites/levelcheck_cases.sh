@@ -13,8 +13,8 @@
 # later by the point of the sway it goes live at. The crossing of the
 # current is decided by the creature alone: its example crosses in the same
 # time at any point of the sway. So are the races, which run along the sway:
-# that creature (a jet wagged on a core) won each race at some points of it
-# and lost at others. The nursery's lagoon runs along it too.
+# the crossing's example (a jet wagged on a core) won each race at some
+# points of it and lost at others. The nursery's lagoon runs along it too.
 set -u
 check="$1"
 data="$2"
