@@ -6,7 +6,7 @@
 # shows a name) loads the racer; Play lays it as an egg beside the
 # rivals' eggs and a screenshot of the countdown shows its dark band and
 # the gold "3"; the racer crosses the line first with no "ERROR" line (a
-# race lost to the wave's chance is raced again), and once the bar is up (2.7 s after the win) a screenshot shows it with
+# lost race is raced again), and once the bar is up (2.7 s after the win) a screenshot shows it with
 # its message and the gold winner's row. Escape asks to return to the
 # main menu, YES goes back to the map, Ctrl+Q ends with 0. Real X input,
 # repeated until the game's own line says it was taken: no fixed pause,

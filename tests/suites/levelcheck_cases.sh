@@ -9,7 +9,12 @@
 # heads the table. The shipped races are lost by the bare default creature
 # (the drifter's core), which only floats. In still water without current
 # or gravity (the steering tutorial's room), a core that takes drag is
-# swayed off its start by the room's wave alone, as live.
+# swayed off its start by the room's wave alone, as live, and sooner or
+# later by the point of the sway it goes live at. The crossing of the
+# current is decided by the creature alone: its example crosses in the same
+# time at any point of the sway. So are the races, which run along the sway:
+# the crossing's example (a jet wagged on a core) won each race at some
+# points of it and lost at others. The nursery's lagoon runs along it too.
 set -u
 check="$1"
 data="$2"
@@ -85,6 +90,28 @@ for race in races/drift/level.mc races/sprint/level.mc; do
   run 1 "^$race: not won\$" "$data" "$race" "$data/creatures/drifter.json"
 done
 run 0 '^sway/level.mc: won in' "$work" sway/level.mc "$work/dragged_core.json"
+# One line per point of the sway, for a play of a level's example.
+at_sways() {  # data, level, creature, sway seconds...
+  local folder="$1" level="$2" creature="$3"
+  shift 3
+  for sway in "$@"; do "$check" "$folder" "$level" "$creature" "$sway" 2> /dev/null; done
+}
+sways="$(at_sways "$work" sway/level.mc "$work/dragged_core.json" 0 4)"
+if [ "$(echo "$sways" | sort -u | wc -l)" != 2 ]; then
+  echo "FAIL: the sway level gave the same at two points of the sway:"; echo "$sways"; fail=1
+fi
+for level in shallows/currents shallows/nursery; do
+  played="$(at_sways "$data" "$level/level.mc" "$data/levels/$level/example.json" 0 2 3 10)"
+  if [ "$(echo "$played" | sort -u | wc -l)" != 1 ] || ! echo "$played" | grep -q ': won in'; then
+    echo "FAIL: $level is won by chance of the sway:"; echo "$played"; fail=1
+  fi
+done
+for race in races/drift/level.mc races/sprint/level.mc; do
+  raced="$(at_sways "$data" "$race" "$data/levels/shallows/currents/example.json" 0 2 4 8)"
+  if [ "$(echo "$raced" | sort -u | wc -l)" != 1 ]; then
+    echo "FAIL: $race is won or lost by chance of the sway:"; echo "$raced"; fail=1
+  fi
+done
 run 1 '^bare/level.mc: not won$' "$work"
 # The whole map: one line per level, in map order.
 lines="$(grep -c ': ' "$work/report.txt")"

@@ -227,7 +227,7 @@ std::string Session::ExamplePath(const std::string& level) const {
 }
 
 Outcome Session::Play(const std::string& level, const std::string& creatureText, const std::string& creatureName,
-                      float limitSeconds) {
+                      float limitSeconds, float swaySeconds) {
   State& s = *state_;
   Outcome outcome;
   const auto document = nlohmann::ordered_json::parse(creatureText, nullptr, false);
@@ -251,6 +251,10 @@ Outcome Session::Play(const std::string& level, const std::string& creatureText,
   GameRandom::SetSeed(2026);
   s.shared.pulses = PulseTimers();
   s.shared.pulses.Create();
+  for (int tick = 0; tick < static_cast<int>(swaySeconds * 1000.0f / kStepMs); ++tick) {
+    s.clock.now += kStepMs;
+    TickFrameClocks(*Shared().timeKeeper, s.shared.pulses);
+  }
   const bool goal = HasGoal(ReadWhole(dataDir_ + "levels/" + level));
   auto window = std::make_unique<GameWindow>(Shared());
   Shared().gameWindow = window.get();

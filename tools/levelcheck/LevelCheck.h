@@ -46,8 +46,11 @@ class Session {
   // is not won, nor one whose race table a rival heads: a creature of the
   // level's own that was timed first. A race that asks for its contestants
   // gets the creature as its only one, which must reach the finish.
+  // The play starts swaySeconds into the room's wave (the shared pulses run
+  // that far before the level loads), as a player going live at another
+  // moment would.
   Outcome Play(const std::string& level, const std::string& creatureText, const std::string& creatureName,
-               float limitSeconds = kLimitSeconds);
+               float limitSeconds = kLimitSeconds, float swaySeconds = 0.0f);
   // The example creature's path for a level script.
   std::string ExamplePath(const std::string& level) const;
 

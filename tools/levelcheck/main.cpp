@@ -8,11 +8,14 @@
 // levelcheck DATA_DIR LEVEL CREATURE_FILE: plays one level script (as
 // "levels/scripts.txt" names it) with that creature, and the level's
 // presses; exit 0 when won.
+// levelcheck DATA_DIR LEVEL CREATURE_FILE SWAY_SECONDS: the same, started
+// that many seconds into the room's 12-second wave.
 // Exit 1 for a level not won, 2 for a usage error or an unreadable file.
 // The game's print goes to standard error.
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,7 +26,7 @@
 namespace {
 
 int Usage() {
-  std::fputs("usage: levelcheck DATA_DIR [LEVEL CREATURE_FILE]\n", stderr);
+  std::fputs("usage: levelcheck DATA_DIR [LEVEL CREATURE_FILE [SWAY_SECONDS]]\n", stderr);
   return 2;
 }
 
@@ -48,14 +51,20 @@ void Report(FILE* product, const std::string& level, const levelcheck::Outcome& 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 4) return Usage();
+  if (argc != 2 && argc != 4 && argc != 5) return Usage();
+  float sway = 0.0f;
+  if (argc == 5) {
+    char* end = nullptr;
+    sway = std::strtof(argv[4], &end);
+    if (end == argv[4] || *end != '\0' || !(sway >= 0.0f && sway <= 600.0f)) return Usage();
+  }
   const std::string data = argv[1];
   if (!std::filesystem::is_directory(data)) {
     std::fprintf(stderr, "levelcheck: no data folder %s\n", data.c_str());
     return 2;
   }
   std::string single;
-  if (argc == 4 && !ReadFile(argv[3], single)) {
+  if (argc >= 4 && !ReadFile(argv[3], single)) {
     std::fprintf(stderr, "levelcheck: cannot read %s\n", argv[3]);
     return 2;
   }
@@ -66,8 +75,8 @@ int main(int argc, char** argv) {
   dup2(2, 1);
 
   levelcheck::Session session(data);
-  if (argc == 4) {
-    const levelcheck::Outcome outcome = session.Play(argv[2], single, NameOf(argv[3]));
+  if (argc >= 4) {
+    const levelcheck::Outcome outcome = session.Play(argv[2], single, NameOf(argv[3]), levelcheck::kLimitSeconds, sway);
     Report(product, argv[2], outcome);
     return outcome.Passed() ? 0 : 1;
   }

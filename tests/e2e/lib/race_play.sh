@@ -30,10 +30,9 @@ WON="level complete: You won the race!"
 race_over() { has_line "$WON" $((WON_BEFORE + 1)) || has_line "level lost: " $((LOST_BEFORE + 1)); }
 
 # Play, the countdown (see race_countdown_shows, its shot kept in $1) and
-# the race, until the racer wins. It wins most races but not every one: the
-# room's wave sways every creature, its phase the game's time since its
-# start, and the game's random seed comes from the wall clock. A lost race
-# is raced again from the workshop (Play leaves the race, Play starts the
+# the race, until the racer wins. The races run without the room's wave,
+# but the game's random seed comes from the wall clock. A lost race is
+# raced again from the workshop (Play leaves the race, Play starts the
 # next), three races at most.
 race_until_won() {  # bmp
   local race
