@@ -59,6 +59,10 @@ std::string UnlockedLevels::Format(const std::vector<std::string>& names) {
 void UnlockedLevels::Load() {
   if (loaded_) return;
   loaded_ = true;
+  TakeFromFile();
+}
+
+void UnlockedLevels::TakeFromFile() {
   if (path_.empty() || Files::TypeOf(path_) == Files::FileType::None) return;
   const std::optional<uint64_t> size = Files::FileSize(path_);
   if (!size) return SetAside("not a file");
@@ -102,6 +106,10 @@ void UnlockedLevels::Add(const std::vector<std::string>& levelNames) {
     added = true;
   }
   if (!added || path_.empty() || keepOff_) return;
+  // Another game in the same folder may have unlocked levels since this one
+  // read the file: its names are written back with ours.
+  TakeFromFile();
+  if (keepOff_) return;
   if (!Files::SaveAtomic(path_, Format(names_))) {
     Log("ERROR: could not write the unlocked levels to '" + path_ + "'; they last until the game ends");
   }
