@@ -82,13 +82,12 @@ void UnlockedLevels::TakeFromFile() {
 void UnlockedLevels::SetAside(const std::string& why) {
   const std::string aside = Files::RenameToFreeName(path_, path_ + ".damaged", ".", "", kAsideTries);
   if (!aside.empty()) {
-    Log("ERROR: the unlocked levels file is damaged (" + why + "); kept as '" + aside +
-        "', the levels start as shipped");
+    Log("ERROR: the unlocked levels file is damaged (" + why + "); kept as '" + aside + "', no level is taken from it");
     return;
   }
   keepOff_ = true;
-  Log("ERROR: the unlocked levels file is damaged (" + why + ") and could not be set aside; the levels start " +
-      "as shipped and it is left as it is");
+  Log("ERROR: the unlocked levels file is damaged (" + why + ") and could not be set aside; no level is taken " +
+      "from it and it is left as it is");
 }
 
 bool UnlockedLevels::Has(const std::string& levelName) {
