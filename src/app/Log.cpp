@@ -5,6 +5,7 @@
 #include "app/AppState.h"
 #include "app/files/PrintLogger.h"
 #include "app/SharedObjects.h"
+#include "platform/ConsolePrint.h"
 
 namespace {
 struct LogMirror {
@@ -36,16 +37,19 @@ std::string ShownName(const std::string& name) {
   return shown;
 }
 
-void Print(const std::string& message, bool fault) {
-  if (message.empty()) return;
+void Print(const std::string& text, bool fault) {
+  if (text.empty()) return;
   LogMirror& state = State();
-  if (state.faultsLeft != nullptr && (fault || IsFaultLine(message))) {
+  if (state.faultsLeft != nullptr && (fault || IsFaultLine(text))) {
     if (*state.faultsLeft <= 0) {
       ++state.faultsHidden;
       return;
     }
     --*state.faultsLeft;
   }
+  // Names, file names and script text from outside are in many messages:
+  // each stays one line and drives no terminal.
+  const std::string message = PrintableLine(text);
   std::fputs("| ", stdout);
   std::fwrite(message.data(), 1, message.size(), stdout);
   std::fputc('\n', stdout);

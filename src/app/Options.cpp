@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -88,26 +91,53 @@ void Options::SetDefaults(int desktopWidth, int desktopHeight) {
   SetBool("trans_pride", false, false);
 }
 
-bool Options::Load() {
-  auto text = Files::LoadText(FilePath());
-  if (!text) return false;
-  return LoadText(*text);
-}
-
-bool Options::LoadText(const std::string& fileText) {
-  if (fileText.empty()) return false;
+namespace {
+// The "key<TAB>value" lines of a settings file; other lines are passed over.
+std::map<std::string, std::string> FileEntries(const std::string& fileText) {
   std::string text;
   text.reserve(fileText.size());
   for (char c : fileText) {
     if (c != '\r') text += c;
   }
-
   std::map<std::string, std::string> found;
   for (const std::string& line : SplitText(text, '\n')) {
     std::vector<std::string> fields = SplitText(line, '\t');
     if (fields.size() < 2 || fields[0].empty() || fields[1].empty()) continue;
     found[fields[0]] = fields[1];
   }
+  return found;
+}
+
+// The next save would replace the file: what it held is kept beside it.
+void SetAside(const std::string& path, const std::string& why) {
+  const std::string aside = Files::RenameToFreeName(path, path + ".damaged", ".", "", 100);
+  if (!aside.empty()) {
+    Log("ERROR: the settings file is damaged (" + why + "); kept as '" + aside + "', the settings start as default");
+  } else {
+    Log("ERROR: the settings file is damaged (" + why + ") and could not be set aside; the settings start as default");
+  }
+}
+}  // namespace
+
+bool Options::Load() {
+  const std::string path = FilePath();
+  // Nothing there is a new player; a folder there is never replaced.
+  if (Files::TypeOf(path) != Files::FileType::File) return false;
+  const std::optional<std::string> text = Files::LoadText(path);
+  if (!text) {
+    SetAside(path, "unreadable");
+    return false;
+  }
+  if (text->find_first_not_of(" \t\r\n") != std::string::npos && FileEntries(*text).empty()) {
+    SetAside(path, "no setting in it");
+    return false;
+  }
+  return LoadText(*text);
+}
+
+bool Options::LoadText(const std::string& fileText) {
+  if (fileText.empty()) return false;
+  const std::map<std::string, std::string> found = FileEntries(fileText);
 
   auto version = found.find("version");
   std::string stored = version == found.end() ? "unknown" : version->second;

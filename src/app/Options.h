@@ -56,6 +56,8 @@ class Options {
   // Reads "settings.csv" over the store. False when the file is missing or
   // empty; true otherwise. A file whose
   // version differs from ours in major or minor is ignored (with two lines).
+  // An unreadable file, or one holding text but no setting, is renamed
+  // aside (one ERROR line) before a save could replace it, and gives false.
   bool Load();
 
   // Takes over the text of a settings file as Load does (true when not empty).

@@ -2,8 +2,47 @@
 
 #include <cstdio>
 
+namespace {
+bool IsC0(unsigned char c) { return c < 0x20 || c == 0x7F; }
+// U+0080 to U+009F, written as C2 80 to C2 9F.
+bool IsC1At(std::string_view text, size_t i) {
+  return static_cast<unsigned char>(text[i]) == 0xC2 && i + 1 < text.size() &&
+         static_cast<unsigned char>(text[i + 1]) >= 0x80 && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+}
+}  // namespace
+
+std::string PrintableLine(std::string_view text) {
+  bool plain = true;
+  for (size_t i = 0; i < text.size() && plain; ++i)
+    plain = !IsC0(static_cast<unsigned char>(text[i])) && !IsC1At(text, i);
+  if (plain) return std::string(text);
+  std::string line;
+  line.reserve(text.size() + 16);
+  char escape[8];
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (IsC1At(text, i)) {
+      std::snprintf(escape, sizeof escape, "\\u00%02X", static_cast<unsigned char>(text[++i]));
+      line += escape;
+    } else if (!IsC0(c)) {
+      line += static_cast<char>(c);
+    } else if (c == '\n') {
+      line += "\\n";
+    } else if (c == '\r') {
+      line += "\\r";
+    } else if (c == '\t') {
+      line += "\\t";
+    } else {
+      std::snprintf(escape, sizeof escape, "\\x%02X", c);
+      line += escape;
+    }
+  }
+  return line;
+}
+
 void ConsolePrint(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  const std::string line = PrintableLine(text);
+  std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
 }

@@ -3,15 +3,18 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/ConsolePrint.h"
 #include "platform/PlatformState.h"
 
 void SetFatalHook(std::function<void(const std::string&)> hook) {
   PlatformState::Current().fatalHook = std::move(hook);
 }
 
-void Fatal(const std::string& message) {
+void Fatal(const std::string& text) {
+  // One line in the console and the run log, whatever the text held.
+  const std::string message = PrintableLine(text);
   if (!message.empty()) {
-    std::fputs(message.c_str(), stdout);
+    std::fwrite(message.data(), 1, message.size(), stdout);
     std::fputc('\n', stdout);
   }
   std::fflush(stdout);

@@ -61,6 +61,10 @@ class IBodyWindow {
   virtual const std::vector<ZelLight*>& HoveredLights() const = 0;
   // The limb the limb tool was last pressed on (its root branch), or none.
   virtual Branch* LimbToolBranch() const { return nullptr; }
+  // While editing, a tool works on the creature under the mouse: the limb
+  // tool has a part in hand, or another tool is current. A click on the
+  // core is then that tool's, not the core button's.
+  virtual bool ToolAtWork() const { return false; }
 
   // What level scripts ask; an editor without that part gives nothing.
   // The selected category's name, "n/a" when none.

@@ -285,6 +285,33 @@ TEST_F(OptionsTest, FileLinesAndKeysAsRead) {
   EXPECT_TRUE(log.lines.empty());
 }
 
+// A file that holds text but not one setting (zeros left by a crash, a
+// stranger's bytes, spaces where the tabs were) gives the defaults, and
+// the save at the end of the run must not take the player's only copy.
+TEST_F(OptionsTest, AFileWithoutASettingIsKeptAsideBeforeASaveReplacesIt) {
+  const std::string cases[] = {
+      std::string(4096, '\0'),
+      "\x89PNG\r\n\x1a\n\x01\x02\x03",
+      "version 0.7.18\npool mine\n",
+  };
+  int n = 0;
+  for (const std::string& bytes : cases) {
+    SCOPED_TRACE(++n);
+    WriteFile(SettingsFile(), bytes);
+    Options fresh;
+    fresh.SetDefaults(1920, 1080);
+    LogCapture log;
+    EXPECT_FALSE(fresh.Load());
+    const std::string aside = SettingsFile() + ".damaged" + (n == 1 ? "" : "." + std::to_string(n));
+    EXPECT_THAT(log.lines, ElementsAre("ERROR: the settings file is damaged (no setting in it); kept as '" + aside +
+                                       "', the settings start as default"));
+    EXPECT_EQ(fresh.GetString("pool"), "tarninals");
+    ASSERT_TRUE(fresh.Save());
+    EXPECT_EQ(ReadFile(aside), bytes);
+    EXPECT_EQ(ReadFile(SettingsFile()), kDefaultText);
+  }
+}
+
 TEST_F(OptionsTest, LoadedNulIsRefused) {
   const char text[] = "version\t0.7.18\npool\tbad\0pool\n";
   WriteFile(SettingsFile(), std::string(text, sizeof text - 1));

@@ -91,6 +91,38 @@ TEST_F(RunLogTest, GamePrintGoesToConsoleAndRunLog) {
   EXPECT_EQ(ReadFile(logs + "crashlog.txt"), "lf\n");
 }
 
+// Names, file names and script text from outside reach the print inside
+// messages: each message stays one line of console and run log, and no
+// control character reaches a terminal; any other text is kept as it is.
+TEST_F(RunLogTest, ControlCharactersArePrintedAsEscapes) {
+  const struct {
+    const char* message;
+    const char* printed;
+  } cases[] = {
+      {"loading fish\n| ERROR: forged", "loading fish\\n| ERROR: forged"},
+      {"name \x1b]0;title\x07 \x1b[2J", "name \\x1B]0;title\\x07 \\x1B[2J"},
+      {"a\r\tb\x7f\x01", "a\\r\\tb\\x7F\\x01"},
+      {"c1 \xc2\x9b"
+       "31m \xc2\x85",
+       "c1 \\u009B31m \\u0085"},
+      {"Fl\xc3\xb6ssel \xe5\x90\x8d\xe5\x89\x8d \xf0\x9f\x90\x9f \xc2\xa0\\n",
+       "Fl\xc3\xb6ssel \xe5\x90\x8d\xe5\x89\x8d \xf0\x9f\x90\x9f \xc2\xa0\\n"},
+  };
+  logger = PrintLogger::RotateCrashLog(true, logs);
+  std::string console, file;
+  testing::internal::CaptureStdout();
+  for (const auto& c : cases) {
+    Log(c.message);
+    console += "| " + std::string(c.printed) + "\n";
+    file += std::string(c.printed) + "\r\n";
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), console);
+  EXPECT_EQ(ReadFile(logs + "crashlog.txt"), file);
+  // The fatal path's line too.
+  EXPECT_EXIT(Fatal("ERROR: in 'x\r\nforged'"), testing::ExitedWithCode(255), "");
+  EXPECT_EQ(ReadFile(logs + "crashlog.txt"), file + "ERROR: in 'x\\r\\nforged'\r\n");
+}
+
 TEST_F(RunLogTest, ErrorIfPrintsOnlyWhenTheConditionHolds) {
   LogCapture log;
   EXPECT_FALSE(ErrorIf(false, "quiet"));

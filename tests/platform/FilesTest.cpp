@@ -218,8 +218,16 @@ TEST_F(FilesSave, StaleTemporariesOfTheGamesOwnPatternGo) {
   WriteRaw(elsewhere / ".save-linked", "x");
   fs::create_directory_symlink(elsewhere.Path(), roots.User() / "linked");
 
+  // A recording that another game in the same folder still makes is held
+  // open by it: it stays, and is kept when that game stops it.
+  Files::TempFileWriter held;
+  ASSERT_TRUE(held.Create(std::string(roots.User() / "recordings") + "/"));
+  ASSERT_TRUE(held.Write("time (sec),\n"));
+
   EXPECT_EQ(Files::RemoveStaleTemporaries("kestrel://internal/"), 4);
   for (const auto& c : cases) EXPECT_EQ(fs::exists(roots.User() / c.path), !c.removed) << c.path;
+  ASSERT_TRUE(held.Commit(roots.User() / "recordings/kept.csv"));
+  EXPECT_EQ(ReadRaw("kestrel://internal/recordings/kept.csv"), "time (sec),\n");
   EXPECT_TRUE(fs::exists(elsewhere / ".save-linked"));
   EXPECT_EQ(Files::RemoveStaleTemporaries("kestrel://internal/nowhere/"), 0);
 }

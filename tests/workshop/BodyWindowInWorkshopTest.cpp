@@ -228,6 +228,42 @@ TEST_F(BodyWindowInWorkshopTest, CtrlZWithAnOpenMuscleChainTakesBackThatMuscleOn
   }
 }
 
+// A click on the creature's core is the tool's while a body tool is at
+// work (a limb in hand lands on the core, a light goes on it) and switches
+// to the brain only when no tool holds the mouse.
+TEST_F(BodyWindowInWorkshopTest, AClickOnTheCoreIsTheToolsWhileOneIsAtWork) {
+  Start();
+  BodyWindow& editor = *realBodyWindow;
+  const struct {
+    const char* name;
+    std::function<void()> take;
+    bool switches;
+    std::function<bool()> done;
+  } cases[] = {
+      {"no tool", [&] { editor.DeactivateTools(); }, true, [] { return true; }},
+      {"the limb tool without a part", [&] { editor.SetTool(editor.LimbTool()); }, true, [] { return true; }},
+      {"a fin in hand", [&] { editor.SelectLimbIcon("fin"); }, false, [&] { return Limbs() == 1; }},
+      {"the light brush",
+       [&] {
+         editor.SetTool(editor.ColorTool());
+         editor.ColorTool()->mode = 1;
+         editor.ColorTool()->open = true;
+       },
+       false, [&] { return Player()->baseBranch->lights.size() == 1; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    workshop->SetMode(WorkshopWindow::kBodyMode, false);
+    c.take();
+    PointAt(Player()->GetPosition());
+    Tick();
+    ASSERT_TRUE(workshop->CoreButton().has_value());
+    Click();
+    EXPECT_EQ(workshop->Mode(), c.switches ? WorkshopWindow::kBrainMode : WorkshopWindow::kBodyMode);
+    EXPECT_TRUE(c.done());
+  }
+}
+
 // What a level script asks of the body editor (the tutorial pointer's
 // targets, the selected category) comes from the editor's own bars.
 TEST_F(BodyWindowInWorkshopTest, LevelQueriesAnswerFromTheEditorsBars) {

@@ -309,6 +309,20 @@ TEST_F(RecorderTest, WriteFailuresKeepNothingAndSaySo) {
   EXPECT_EQ(source.texts.back(), "Could not create file '" + folder.Path() + "file/" + panel->FileName() + "'");
   // The time shown is this attempt's, not the last recording's.
   EXPECT_EQ(panel->TimeLabel()->label->text, "0:00");
+  // The way out is in reach: the folder button, right of the record button,
+  // picks another folder, and the next recording is kept there.
+  source.picked = folder.Path() + "elsewhere";
+  for (int i = 0; i < 30; ++i) Frame();
+  MoveMouse(90 + 20, 768 - 230 + 20);
+  Press(1);
+  Frame();
+  Release(1);
+  Frame();
+  ASSERT_EQ(panel->DataDirectory(), folder.Path() + "elsewhere/");
+  panel->StartRecording();
+  ASSERT_EQ(panel->GetState(), NeuronRecordingPanel::kRecording);
+  panel->StopRecording();
+  EXPECT_EQ(Files::ListFolder(folder.Path() + "elsewhere").size(), 1u);
 }
 
 TEST_F(RecorderTest, TheChosenFolderIsStoredWithForwardSlashes) {

@@ -5,6 +5,7 @@
 #include "platform/data/Utf8.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,6 +114,8 @@ bool ReplaceFile(const std::string& target, std::string_view bytes, std::string*
   };
   int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) return fail("cannot make a temporary file", errno);
+  // Locked while it is written: another game starting in the folder leaves it.
+  ::flock(fd, LOCK_EX | LOCK_NB);
 
   mode_t mode = 0644;
   struct stat old {};
@@ -259,7 +262,12 @@ int RemoveStaleTemporaries(const std::string& folder) {
   for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
     if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
     if (!IsOwnTemporaryName(it->path().filename().string())) continue;
-    removed += ::unlink(it->path().c_str()) == 0 ? 1 : 0;
+    // One that a running game (another in the same folder) still writes is
+    // locked by it.
+    const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) removed += ::unlink(it->path().c_str()) == 0 ? 1 : 0;
+    ::close(fd);
   }
   return removed;
 }

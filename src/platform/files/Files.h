@@ -89,7 +89,8 @@ inline constexpr std::string_view kRecordingTempPrefix = ".recording-";
 
 // Deletes the temporary files of the game's own pattern that a run killed
 // between writing and renaming left in the folder or below it (links are
-// not followed). The number deleted.
+// not followed). The number deleted. One that a running game still writes
+// holds a lock (flock) and is left alone.
 int RemoveStaleTemporaries(const std::string& folder);
 
 // A whole text file as LoadText gives it, unless it holds more than

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +45,8 @@ bool TempFileWriter::Create(const std::string& folder) {
   // mkstemp opens with O_CREAT | O_EXCL: it never opens what is there.
   const int fd = mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) return Fail(errno);
+  // Locked while it is open: another game starting in the folder leaves it.
+  ::flock(fd, LOCK_EX | LOCK_NB);
   // mkstemp makes the file the owner's alone; a recording is for other
   // programs to read, like every other file the game writes.
   ::fchmod(fd, 0644);

@@ -54,10 +54,15 @@ void CoreButton::Update(WorkshopWindow& workshop, ZelCanvas& canvas) {
   size = Vector2(extent.x, extent.y);
   core->size = size;
   PlaceItem(core, 0);
-  // A menu or panel that took the mouse first keeps it.
+  // A menu or panel that took the mouse first keeps it. A body tool at work
+  // has it too: the button then leaves the mouse to it, so that a part in
+  // hand is placed on the core instead of being dropped.
   Cursor* cursor = workshop.Objects().cursor;
-  const bool free = cursor == nullptr || !cursor->IsUsed();
+  const IBodyWindow* body = workshop.BodyWindow();
+  const bool toolAtWork = body != nullptr && body->ToolAtWork();
+  const bool free = (cursor == nullptr || !cursor->IsUsed()) && !toolAtWork;
   if (core->Button()) core->Button()->enabled = free;
+  claimBusy = !toolAtWork;
   ZelGuiMenubar::Update(canvas);
   if (core->Button() == nullptr || !free) return;
   if (core->Button()->pointer.hover && cursor != nullptr) cursor->MarkUsed();

@@ -31,6 +31,13 @@ Branch* WorkshopBodyWindow::LimbToolBranch() const {
   return IsBranchOf(window_->GetPlayerCreature(), held) ? held : nullptr;
 }
 
+bool WorkshopBodyWindow::ToolAtWork() const {
+  if (!window_->active || window_->IsLive()) return false;
+  const BodyToolLimb* limb = window_->LimbTool();
+  if (limb != nullptr && limb->newPart) return true;
+  return window_->currentTool != nullptr && window_->currentTool != limb;
+}
+
 float WorkshopBodyWindow::CategoryBarWidth() const {
   return window_->CategoryBar() != nullptr ? window_->CategoryBar()->size.x : 0.0f;
 }

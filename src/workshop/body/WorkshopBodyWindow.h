@@ -38,6 +38,7 @@ class WorkshopBodyWindow final : public IBodyWindow {
   const std::vector<ICreatureMuscle*>& HoveredMuscles() const override { return window_->hoveredMuscles; }
   const std::vector<ZelLight*>& HoveredLights() const override { return window_->hoveredLights; }
   Branch* LimbToolBranch() const override;
+  bool ToolAtWork() const override;
   std::string CategoryName() const override { return window_->GetCategoryName(); }
   std::optional<ScreenBox> MuscleCategory() const override;
   std::optional<ScreenBox> Paintbrush() const override;

@@ -286,7 +286,9 @@ void NeuronRecordingPanel::StartRecording() {
     stream_.reset();
     source_.ShowText("Could not create file '" + path + "'");
     Log("ERROR in creating file '" + path + "'");
+    // Ready again with the folder button in reach: another folder is the way out.
     StopRecording();
+    return;
   }
   timeLabel_->SetShown(true);
   fileButton_->HideNow();

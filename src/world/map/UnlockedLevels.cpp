@@ -59,6 +59,10 @@ std::string UnlockedLevels::Format(const std::vector<std::string>& names) {
 void UnlockedLevels::Load() {
   if (loaded_) return;
   loaded_ = true;
+  TakeFromFile();
+}
+
+void UnlockedLevels::TakeFromFile() {
   if (path_.empty() || Files::TypeOf(path_) == Files::FileType::None) return;
   const std::optional<uint64_t> size = Files::FileSize(path_);
   if (!size) return SetAside("not a file");
@@ -78,13 +82,12 @@ void UnlockedLevels::Load() {
 void UnlockedLevels::SetAside(const std::string& why) {
   const std::string aside = Files::RenameToFreeName(path_, path_ + ".damaged", ".", "", kAsideTries);
   if (!aside.empty()) {
-    Log("ERROR: the unlocked levels file is damaged (" + why + "); kept as '" + aside +
-        "', the levels start as shipped");
+    Log("ERROR: the unlocked levels file is damaged (" + why + "); kept as '" + aside + "', no level is taken from it");
     return;
   }
   keepOff_ = true;
-  Log("ERROR: the unlocked levels file is damaged (" + why + ") and could not be set aside; the levels start " +
-      "as shipped and it is left as it is");
+  Log("ERROR: the unlocked levels file is damaged (" + why + ") and could not be set aside; no level is taken " +
+      "from it and it is left as it is");
 }
 
 bool UnlockedLevels::Has(const std::string& levelName) {
@@ -102,6 +105,10 @@ void UnlockedLevels::Add(const std::vector<std::string>& levelNames) {
     added = true;
   }
   if (!added || path_.empty() || keepOff_) return;
+  // Another game in the same folder may have unlocked levels since this one
+  // read the file: its names are written back with ours.
+  TakeFromFile();
+  if (keepOff_) return;
   if (!Files::SaveAtomic(path_, Format(names_))) {
     Log("ERROR: could not write the unlocked levels to '" + path_ + "'; they last until the game ends");
   }

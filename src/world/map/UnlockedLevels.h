@@ -31,13 +31,16 @@ class UnlockedLevels {
   // The name was unlocked in some run (letter case ignored).
   bool Has(const std::string& levelName);
   // Adds the names not held yet and, when any was new, writes the whole list
-  // atomically. A failed write is one line; the game goes on with the
+  // atomically, with the names the file gained meanwhile (another game in
+  // the same folder). A failed write is one line; the game goes on with the
   // list in memory.
   void Add(const std::vector<std::string>& levelNames);
   const std::vector<std::string>& Names() const { return names_; }
   const std::string& Path() const { return path_; }
 
  private:
+  // Adds the file's names not held yet; a damaged file is set aside.
+  void TakeFromFile();
   void SetAside(const std::string& why);
 
   std::string path_;

@@ -662,6 +662,28 @@ TEST_F(UnlockedLevelsTest, ADamagedFileIsKeptAsideAndTheLevelsStartAsShipped) {
   }
 }
 
+// Two games run in one folder, each with the list it read at its start:
+// neither write loses what the other unlocked, and a file damaged between
+// them is set aside before it is replaced.
+TEST_F(UnlockedLevelsTest, TwoGamesInOneFolderKeepEachOthersUnlocks) {
+  UnlockedLevels first(File());
+  UnlockedLevels second(File());
+  first.Load();
+  second.Load();
+  first.Add({"Deep Reef"});
+  second.Add({"Shoal"});
+  EXPECT_EQ(Read(File()), "unlocked levels\nShoal\nDeep Reef\nend\n");
+  first.Add({"Lost Lagoon"});
+  EXPECT_EQ(Read(File()), "unlocked levels\nDeep Reef\nLost Lagoon\nShoal\nend\n");
+  EXPECT_EQ(LogCount("ERROR"), 0);
+
+  roots.WriteUser(UnlockedLevels::kFileName, "unlocked levels\nDeep Re");
+  second.Add({"Kelp Maze"});
+  EXPECT_EQ(Read(File() + ".damaged"), "unlocked levels\nDeep Re");
+  EXPECT_EQ(LogCount("ERROR"), 1);
+  EXPECT_EQ(Read(File()), "unlocked levels\nShoal\nDeep Reef\nKelp Maze\nend\n");
+}
+
 TEST_F(UnlockedLevelsTest, AnUnwritableFolderLosesOnlyTheFileAndTheGameGoesOn) {
   Load();
   // A file where the folder should be: nothing can be written under it.
