@@ -1003,7 +1003,9 @@ TEST_F(ShippedLevelsTest, TheSeeingTutorialWantsJetsOnEitherSideAndEyesTurnedOut
     ASSERT_TRUE(window->AdoptPlayerCreature(creature));
     Tick();
     EXPECT_EQ(TheLevel().variables["step"], row.step);
-    if (*row.objective != '\0') EXPECT_EQ(workshop->objective, row.objective);
+    if (*row.objective != '\0') {
+      EXPECT_EQ(workshop->objective, row.objective);
+    }
     EXPECT_TRUE(Errors().empty()) << Errors().front();
   }
 }
