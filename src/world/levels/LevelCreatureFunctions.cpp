@@ -117,9 +117,29 @@ std::string OrganSide(const Creature& creature, const Biobit& soma) {
   return {};
 }
 
-// A name with a mark after a colon ("arrow key:right", "eye:above") also
-// asks the neuron's soma for the mark: an option set to that word, or for
-// above and below, the side its organ sits on.
+// Whether the soma drives a part of the limb: the organ one of its branches
+// carries, or a muscle with a unit on one of them. A jaw's motor neuron
+// only chews, a fin's swims: the name alone does not tell them apart.
+bool DrivesLimb(const Creature& creature, const Biobit& soma, const std::string& limb) {
+  for (const Branch* branch : creature.branches) {
+    if (!OfLimb(branch, limb)) continue;
+    if (branch->organ != nullptr && branch->organ->SomaId() == soma.Id()) return true;
+    if (branch->body == nullptr) continue;
+    for (const ICreatureMuscle* muscle : creature.muscles) {
+      if (muscle == nullptr || muscle->SomaId() != soma.Id()) continue;
+      for (int unit = 0; unit < muscle->UnitCount(); ++unit) {
+        b2Joint* joint = muscle->UnitJoint(unit);
+        if (joint != nullptr && (joint->GetBodyA() == branch->body || joint->GetBodyB() == branch->body)) return true;
+      }
+    }
+  }
+  return false;
+}
+
+// A name with a mark after a colon ("arrow key:right", "eye:above",
+// "motor:mouth") also asks the neuron's soma for the mark: an option set to
+// that word, for above and below the side its organ sits on, or the limb
+// whose part it drives.
 struct MarkedName {
   std::string name;
   std::string mark;
@@ -133,10 +153,11 @@ bool HasMark(const Creature& creature, const Biobit* soma, const std::string& ma
   if (mark.empty()) return true;
   if (soma == nullptr) return false;
   if (mark == "above" || mark == "below") return OrganSide(creature, *soma) == mark;
-  return std::any_of(soma->Options().begin(), soma->Options().end(), [&](const auto& option) {
+  const bool option = std::any_of(soma->Options().begin(), soma->Options().end(), [&](const auto& option) {
     const auto* variants = dynamic_cast<const ChoiceVariant*>(option.get());
     return variants != nullptr && LowerCase(std::string(variants->SelectedName())) == mark;
   });
+  return option || DrivesLimb(creature, *soma, mark);
 }
 
 // The name may end in ":" and a mark, as creature_has_synapse's: a step can

@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "body/Creature.h"
+#include "body/limbs/Branch.h"
+#include "body/limbs/Limb.h"
 #include "brain/Brain.h"
 #include "gui/ZelCanvas.h"
 #include "platform/files/Files.h"
@@ -22,6 +24,9 @@ namespace {
 
 constexpr const char* kGrazing = "tutorials/eat/level.mc";
 constexpr const char* kHoldFast = "tutorials/grab/level.mc";
+// Saved in the game: the core with a mouth and a pacemaker wired to the
+// jaw's motor neuron, which chews but does not swim.
+constexpr const char* kMouthPaced = "../tests/fixtures/creatures/mouth_paced.json";
 
 class GrazeAndHoldTest : public playtest::PlayTest {
  protected:
@@ -73,6 +78,21 @@ class GrazeAndHoldTest : public playtest::PlayTest {
   }
   void Adopt(const nlohmann::ordered_json& document) { ASSERT_TRUE(window->AdoptPlayerCreature(document)); }
   int ErrorLines() const { return Logged("ERROR"); }
+  // Whether the neuron's muscle pulls on the mouth: a jaw that only chews.
+  static bool DrivesMouth(const Creature& creature, int soma) {
+    std::set<const b2Body*> mouth;
+    for (const Branch* branch : creature.branches) {
+      if (branch->limb != nullptr && branch->limb->name == "Mouth") mouth.insert(branch->body);
+    }
+    for (const ICreatureMuscle* muscle : creature.muscles) {
+      if (muscle->SomaId() != soma) continue;
+      for (int unit = 0; unit < muscle->UnitCount(); ++unit) {
+        b2Joint* joint = muscle->UnitJoint(unit);
+        if (joint != nullptr && (mouth.count(joint->GetBodyA()) > 0 || mouth.count(joint->GetBodyB()) > 0)) return true;
+      }
+    }
+    return false;
+  }
   // Plankton as a mouth takes it: the item is destroyed, and the dish drops
   // it at its next item update.
   void EatPlankton(int n) {
@@ -102,16 +122,19 @@ TEST_F(GrazeAndHoldTest, EachStepAsksForWhatTheCreatureStillLacks) {
   const char* const kClinger = "levels/tutorials/grab/example.json";
   const Row rows[] = {
       {kGrazing, "creatures/sculler.json", kWhole, 1, "Add a mouth to your creature", "510, 605"},
+      {kGrazing, kMouthPaced, kWhole, 1, "Make it swim: add a jet at the back", "510, 605"},
       {kGrazing, kGrazer, kNoPacemaker, 1, "Make it swim: paint a pacemaker neuron in the brain", "530, 625"},
-      {kGrazing, kGrazer, kUnwired, 1, "Drag from the pacemaker to a motor or jet neuron", "530, 625"},
-      {kGrazing, kGrazer, kUnwired, 0, "Drag from the pacemaker to a motor or jet neuron", "circuit"},
+      {kGrazing, kGrazer, kUnwired, 1, "Drag from the pacemaker to the jet's neuron", "530, 625"},
+      {kGrazing, kGrazer, kUnwired, 0, "Drag from the pacemaker to the jet's neuron", "circuit jet"},
+      {kGrazing, "creatures/gulper.json", kUnwired, 0, "Drag from the pacemaker to a motor neuron, not the mouth's",
+       "circuit motor"},
       {kGrazing, kGrazer, kJetOnly, 1, "Go live and eat 3 plankton", "540, 635"},
       {kGrazing, "creatures/browser.json", kWhole, 1, "Go live and eat 3 plankton", "540, 635"},
       {kGrazing, "creatures/drifter.json", kWhole, 1, "Add a mouth to your creature", "510, 605"},
       {kHoldFast, "creatures/gulper.json", kWhole, 1, "Add a sucker to your creature", "510, 605"},
       {kHoldFast, kClinger, kNoPacemaker, 1, "Paint a pacemaker neuron in the brain", "530, 625"},
       {kHoldFast, kClinger, kUnwired, 1, "Drag from the pacemaker to the sucker's neuron", "530, 625"},
-      {kHoldFast, kClinger, kUnwired, 0, "Drag from the pacemaker to the sucker's neuron", "circuit"},
+      {kHoldFast, kClinger, kUnwired, 0, "Drag from the pacemaker to the sucker's neuron", "circuit sucker"},
       {kHoldFast, kClinger, kWhole, 1, "Go live and grip the rock before the light", "540, 635"},
       {kHoldFast, "creatures/drifter.json", kWhole, 1, "Add a sucker to your creature", "510, 605"},
   };
@@ -127,12 +150,14 @@ TEST_F(GrazeAndHoldTest, EachStepAsksForWhatTheCreatureStillLacks) {
       Tick();
       EXPECT_EQ(workshop->objective, row.objective);
       EXPECT_TRUE(TheLevel().tutorialPointer.shown);
-      if (std::string(row.pointer) == "circuit") {
+      const std::string pointer = row.pointer;
+      if (pointer.rfind("circuit ", 0) == 0) {
         // At the neuron to connect to: its biobit's id is the stand-in x.
         const float x = TheLevel().tutorialPointer.position.x;
         const Biobit* target = window->Player()->brain->FindBiobit(static_cast<int>(x));
         ASSERT_NE(target, nullptr);
-        EXPECT_EQ(target->name, std::string(row.level) == kGrazing ? "jet" : "sucker");
+        EXPECT_EQ(target->name, pointer.substr(8));
+        EXPECT_FALSE(DrivesMouth(*window->Player(), target->Id())) << "the pointer is at the jaw's motor neuron";
       } else {
         EXPECT_EQ(TheLevel().tutorialPointer.position.ToString(true), row.pointer);
       }
@@ -156,6 +181,7 @@ TEST_F(GrazeAndHoldTest, GrazingWantsAMouthAndASwimmer) {
       {"levels/tutorials/eat/example.json", kJetOnly, true, "Eat 1 more plankton"},
       {"creatures/sculler.json", kWhole, false, "No mouth, no meal: press Escape and add one"},
       {"levels/tutorials/eat/example.json", kUnwired, false, "Only drifting: press Escape and make it swim"},
+      {kMouthPaced, kWhole, false, "Only drifting: press Escape and make it swim"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.creature) + " cut " + std::to_string(row.cut));

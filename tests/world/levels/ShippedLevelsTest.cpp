@@ -644,7 +644,8 @@ TEST_F(ShippedLevelsTest, TheCameraStaysOnTheTutorialCreatureLive) {
 // and pointer, and one jet does not pass it; the goal does not count for a
 // creature without what the level teaches (a key neuron, an eye wired to a
 // jet); the level's example, loaded whole, waits only for the brain view
-// before the live step, then wins and unlocks the next tutorial.
+// before the live step, then wins and unlocks the next tutorial. Steering
+// goes live in the body view, which shows the course the brain view hides.
 TEST_F(ShippedLevelsTest, TheSteeringAndSeeingTutorialsWantWhatTheyTeach) {
   struct Case {
     const char* folder;
@@ -654,14 +655,15 @@ TEST_F(ShippedLevelsTest, TheSteeringAndSeeingTutorialsWantWhatTheyTeach) {
     const char* live;
     const char* won;
     const char* next;
+    int liveMode;  // of the workshop once live from the brain view
   };
   const Case cases[] = {
       {"tutorials/steer", "Add two jets side by side at the back, both pointing back", "goal",
        "No key neuron wired to a jet: press Escape and finish the steps",
-       "Go live, then tap the arrow keys to steer over the wall", "You steered over the wall!", "Into the Light"},
+       "Go live, then tap the arrow keys to steer over the wall", "You steered over the wall!", "Into the Light", 1},
       {"tutorials/light", "Add two jets at the back: one above, one below", "light",
        "No eye wired to a jet: press Escape and finish the steps",
-       "Go live: the eyes turn your creature toward the light", "You swam into the light!", "Grazing"},
+       "Go live: the eyes turn your creature toward the light", "You swam into the light!", "Grazing", 0},
   };
   RecordingWorkshop*& workshop = RecordWorkshop();
   for (const Case& c : cases) {
@@ -694,6 +696,8 @@ TEST_F(ShippedLevelsTest, TheSteeringAndSeeingTutorialsWantWhatTheyTeach) {
     Tick();
     EXPECT_EQ(workshop->objective, c.live);
     window->SetLive(true);
+    Tick();
+    EXPECT_EQ(workshop->mode, c.liveMode);
     window->Player()->SetPosition(window->room->GetMarker(c.goal), 0.0f);
     Tick();
     EXPECT_TRUE(level.IsComplete());
@@ -1003,7 +1007,9 @@ TEST_F(ShippedLevelsTest, TheSeeingTutorialWantsJetsOnEitherSideAndEyesTurnedOut
     ASSERT_TRUE(window->AdoptPlayerCreature(creature));
     Tick();
     EXPECT_EQ(TheLevel().variables["step"], row.step);
-    if (*row.objective != '\0') EXPECT_EQ(workshop->objective, row.objective);
+    if (*row.objective != '\0') {
+      EXPECT_EQ(workshop->objective, row.objective);
+    }
     EXPECT_TRUE(Errors().empty()) << Errors().front();
   }
 }
