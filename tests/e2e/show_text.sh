@@ -42,13 +42,14 @@ switch_to "SAVE / LOAD" "LOAD from DISC"
 type_name broken
 until_line "Show: Failed to load broken." 1 press Return
 wait_line "closing file window"
-# The label fades in: white letters over the book, in one of a few pictures.
+# The label fades in: white letters over the book, in one of a few pictures
+# (a loaded machine draws few frames a second, and the fade counts frames).
 letters_over_book() {
   window_shot after
   AFTER="$(count_pixels "$WORK/after.window.bmp" "${OVER_BOOK[@]}" "$WHITE")"
   [ "$AFTER" -gt $((BEFORE + 40)) ]
 }
-within 4 letters_over_book \
+within 10 letters_over_book \
   || fail "the message lies under the pattern book: $BEFORE white pixels right of its edge before, $AFTER after"
 echo "ok: a failed load reads in full over the open pattern book"
 
