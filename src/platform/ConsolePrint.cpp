@@ -3,7 +3,8 @@
 #include <cstdio>
 
 namespace {
-bool IsC0(unsigned char c) { return c < 0x20 || c == 0x7F; }
+// A tab neither starts a line nor drives a terminal: scripts print tables.
+bool IsC0(unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; }
 // U+0080 to U+009F, written as C2 80 to C2 9F.
 bool IsC1At(std::string_view text, size_t i) {
   return static_cast<unsigned char>(text[i]) == 0xC2 && i + 1 < text.size() &&
@@ -30,8 +31,6 @@ std::string PrintableLine(std::string_view text) {
       line += "\\n";
     } else if (c == '\r') {
       line += "\\r";
-    } else if (c == '\t') {
-      line += "\\t";
     } else {
       std::snprintf(escape, sizeof escape, "\\x%02X", c);
       line += escape;

@@ -101,7 +101,7 @@ TEST_F(RunLogTest, ControlCharactersArePrintedAsEscapes) {
   } cases[] = {
       {"loading fish\n| ERROR: forged", "loading fish\\n| ERROR: forged"},
       {"name \x1b]0;title\x07 \x1b[2J", "name \\x1B]0;title\\x07 \\x1B[2J"},
-      {"a\r\tb\x7f\x01", "a\\r\\tb\\x7F\\x01"},
+      {"a\r\tb\x7f\x01", "a\\r\tb\\x7F\\x01"},
       {"c1 \xc2\x9b"
        "31m \xc2\x85",
        "c1 \\u009B31m \\u0085"},
