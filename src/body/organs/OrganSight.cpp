@@ -164,16 +164,9 @@ void CastAmong(const NearBoxes& near, EyeRayCastCallback& callback, const b2Vec2
   input.p2 = to;
   input.maxFraction = 1.0f;
   b2Vec2 along = to - from;
-  // As b2Vec2::Normalize gives it: none for a ray shorter than b2_epsilon.
-  const float measured = along.Length();
-  const bool tiny = measured < b2_epsilon;
-  const float length = tiny ? 0.0f : measured;
-  // The ray's direction across, worked out as b2Vec2::Normalize would once a
-  // box passes the quick test: most rays of a look pass none, and their
-  // division is saved.
-  bool acrossKnown = false;
-  b2Vec2 across(0.0f, 0.0f);
-  b2Vec2 acrossAbs(0.0f, 0.0f);
+  const float length = along.Normalize();
+  const b2Vec2 across = b2Cross(1.0f, along);
+  const b2Vec2 acrossAbs = b2Abs(across);
   b2Vec2 low = b2Min(from, to);
   b2Vec2 high = b2Max(from, to);
   float farthest = length;  // no hit lies beyond
@@ -185,16 +178,6 @@ void CastAmong(const NearBoxes& near, EyeRayCastCallback& callback, const b2Vec2
     if (centre.x + half.x < low.x || centre.x - half.x > high.x || centre.y + half.y < low.y ||
         centre.y - half.y > high.y) {
       continue;
-    }
-    if (!acrossKnown) {
-      if (!tiny) {
-        const float inverse = 1.0f / measured;
-        along.x *= inverse;
-        along.y *= inverse;
-      }
-      across = b2Cross(1.0f, along);
-      acrossAbs = b2Abs(across);
-      acrossKnown = true;
     }
     // The line's distance from the box centre beyond the box's reach across it.
     if (std::fabs(b2Dot(across, from - centre)) - b2Dot(acrossAbs, half) > 0.0f) continue;
