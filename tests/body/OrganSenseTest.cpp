@@ -132,6 +132,63 @@ TEST_F(SightTest, EachRayEndsWhereAPlainCastThroughTheWorldEnds) {
   }
 }
 
+TEST_F(SightTest, RaysSkipNoShapeTheyCouldHit) {
+  // Shapes placed where a ray's quick tests could wrongly pass them by: on
+  // the edge of a ray's line, a hair inside and outside it, tied at one
+  // fraction, around the eye itself, behind a nearer shape that is sorted
+  // after them, at the end of the range, and rays too short to point
+  // anywhere. Each ray must end where a plain cast through the world ends.
+  struct Shape {
+    float degrees, distance;  // where a corner or the centre lies from the eye
+    float dx, dy;             // the centre from that point
+    float hx, hy;
+  };
+  struct Case {
+    const char* name;
+    float range;  // times the eye's reach, 0 for none set
+    std::vector<Shape> shapes;
+  };
+  const float kRay = 4.0f;  // degrees between rays of the default fan
+  const Case cases[] = {
+      {"a face along the middle ray", 0.0f, {{0.0f, 60.0f, 0.0f, 2.0f, 2.0f, 2.0f}}},
+      {"a corner on a slanted ray", 0.0f, {{2 * kRay, 80.0f, 1.5f, -1.5f, 1.5f, 1.5f}}},
+      {"a corner a hair off a slanted ray",
+       0.0f,
+       {{2 * kRay, 80.0f, 1.5f + 1e-3f, -1.5f - 1e-3f, 1.5f, 1.5f},
+        {-3 * kRay, 70.0f, -1.0f - 1e-3f, 1.0f, 1.0f, 1.0f}}},
+      {"a corner a hair into a slanted ray", 0.0f, {{-3 * kRay, 70.0f, -1.0f + 1e-3f, 1.0f, 1.0f, 1.0f}}},
+      {"between two rays", 0.0f, {{kRay * 0.5f, 100.0f, 0.0f, 0.0f, 0.2f, 0.2f}}},
+      {"two faces tied on a ray",
+       0.0f,
+       {{0.0f, 50.0f, 4.0f, -3.0f, 4.0f, 3.0f}, {0.0f, 50.0f, 4.0f, 3.0f, 4.0f, 3.0f}}},
+      {"around the eye", 0.0f, {{0.0f, 0.0f, 0.0f, 0.0f, 5.0f, 5.0f}}},
+      {"half over the eye", 0.0f, {{0.0f, 0.0f, 3.0f, 0.0f, 3.0f, 40.0f}}},
+      {"a near small shape before a far wide one",
+       0.0f,
+       {{0.0f, 40.0f, 0.0f, 0.0f, 1.0f, 1.0f}, {0.0f, 120.0f, 0.0f, 0.0f, 30.0f, 60.0f}}},
+      {"faces at the end of the range",
+       0.0f,
+       {{0.0f, 149.5f, 2.0f, 0.0f, 2.0f, 2.0f}, {7 * kRay, 149.5f, 1.0f, 0.0f, 1.0f, 1.0f}}},
+      {"rays shorter than the library's epsilon", 1e-10f, {{0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f}}},
+      {"short rays from inside a shape", 1e-3f, {{0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f}}},
+  };
+  float y = 0.0f;
+  int seen = 0;
+  for (const Case& c : cases) {
+    y += 1000.0f;
+    OrganSight* eye = MakeEye("all", -1.0f, nullptr, y);
+    if (c.range > 0.0f) AddSlider(eyeSoma, "range", c.range);
+    for (const Shape& shape : c.shapes) {
+      const float theta = shape.degrees * 0.017453292f;
+      const float x = shape.distance * std::cos(theta) + shape.dx;
+      const float at = y + shape.distance * std::sin(theta) + shape.dy;
+      MakeBox(World(), x, at, shape.hx, shape.hy, b2_staticBody);
+    }
+    seen += ActLikePlainCasts(eye, c.name) > 0 ? 1 : 0;
+  }
+  EXPECT_GE(seen, 5) << "most cases put a shape in some ray's way";
+}
+
 TEST_F(SightTest, EachLookSpreadsItsRaysOverTheArcItsOptionHoldsThen) {
   OrganSight* eye = MakeEye("all", 60.0f);
   auto& arc = dynamic_cast<ChoiceSlider&>(*eyeSoma->Options().back());
