@@ -351,7 +351,7 @@ TEST_F(ShippedLevelsTest, TheTutorialGoalWantsEveryStepDone) {
   window->Player()->SetPosition(window->room->GetMarker("goal"), 0.0f);
   Tick(5);
   EXPECT_FALSE(TheLevel().IsComplete());
-  EXPECT_EQ(workshop->objective, "Only drifting: press Escape and finish the steps");
+  EXPECT_EQ(workshop->objective, "Only drifting: go back to editing and finish the steps");
   window->SetLive(false);
   Tick();
   EXPECT_EQ(TheLevel().variables["step"], "muscle");
@@ -659,10 +659,10 @@ TEST_F(ShippedLevelsTest, TheSteeringAndSeeingTutorialsWantWhatTheyTeach) {
   };
   const Case cases[] = {
       {"tutorials/steer", "Add two jets side by side at the back, both pointing back", "goal",
-       "No key neuron wired to a jet: press Escape and finish the steps",
+       "No key neuron wired to a jet: go back to editing and finish the steps",
        "Go live, then tap the arrow keys to steer over the wall", "You steered over the wall!", "Into the Light", 1},
       {"tutorials/light", "Add two jets at the back: one above, one below", "light",
-       "No eye wired to a jet: press Escape and finish the steps",
+       "No eye wired to a jet: go back to editing and finish the steps",
        "Go live: the eyes turn your creature toward the light", "You swam into the light!", "Grazing", 0},
   };
   RecordingWorkshop*& workshop = RecordWorkshop();
@@ -776,7 +776,7 @@ TEST_F(ShippedLevelsTest, TheSeeingTutorialWantsItsWiresFromTheEyes) {
   EXPECT_EQ(TheLevel().variables["step"], "cross");
   window->SetLive(true);
   Tick();
-  EXPECT_EQ(workshop->objective, "No eye wired to a jet: press Escape and finish the steps");
+  EXPECT_EQ(workshop->objective, "No eye wired to a jet: go back to editing and finish the steps");
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
@@ -1025,7 +1025,7 @@ TEST_F(ShippedLevelsTest, TheSteeringTutorialSaysItsKeysAreNotWired) {
   Tick();
   window->SetLive(true);
   Tick();
-  EXPECT_EQ(workshop->objective, "No key neuron wired to a jet: press Escape and finish the steps");
+  EXPECT_EQ(workshop->objective, "No key neuron wired to a jet: go back to editing and finish the steps");
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
