@@ -707,6 +707,33 @@ TEST_F(ShippedLevelsTest, TheSteeringAndSeeingTutorialsWantWhatTheyTeach) {
   }
 }
 
+// Steering's goal counts inside its inner ring (100 units), as it is drawn:
+// a tapped creature crossing the ring short of the light's glow had swum
+// there yet did not win. Outside the ring it does not count.
+TEST_F(ShippedLevelsTest, TheSteeringGoalCountsInsideItsInnerRing) {
+  RecordWorkshop();
+  const struct {
+    float dx, dy;
+    bool wins;
+  } cases[] = {{0, -90, true}, {0, 92, true}, {-40, 60, true}, {0, 115, false}, {-110, 0, false}, {140, 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
+    PlayShipped("tutorials/steer/level.mc");
+    Level& level = TheLevel();
+    ASSERT_TRUE(window->AdoptPlayerCreature(ReadCreature(SourceDir() + "/data/levels/tutorials/steer/example.json")));
+    Tick();
+    recordingWorkshop->mode = 0;
+    Tick();
+    ASSERT_EQ(level.variables["step"], "live");
+    window->SetLive(true);
+    Tick();
+    const Vector2 goal = window->room->GetMarker("goal");
+    window->Player()->SetPosition(Vector2(goal.x + c.dx, goal.y + c.dy), 0.0f);
+    Tick();
+    EXPECT_EQ(level.IsComplete(), c.wins);
+  }
+}
+
 // Steering's second key neuron passes its step only once it is set to
 // Right: the next step names the Right key neuron. The example with both
 // keys left on Left stops there; as shipped (one Left, one Right) it goes on.
