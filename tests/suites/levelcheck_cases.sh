@@ -1,8 +1,9 @@
 #!/bin/bash
 # levelcheck on the game's data with a levels folder of its own: a level
 # won two seconds after going live, one whose goal is out of reach (run to
-# the time limit), a missing creature file, a level without its example
-# creature, and the whole map, which fails by the unwon level. The shipped
+# the time limit), a missing creature file or level script (not a sandbox
+# that lasted), a level without its example creature, and the whole map,
+# which fails by the unwon level. The shipped
 # steering tutorial is won only with the key presses its folder declares,
 # and a presses file with a bad line fails its level. Off the map: a level
 # that ends lost, and one that calls its race won though a rival of its own
@@ -80,6 +81,7 @@ run 0 '^soon/level.mc: won in 2\.[0-9] s$' "$work" soon/level.mc "$work/levels/s
 run 1 '^never/level.mc: not won$' "$work" never/level.mc "$work/levels/never/example.json"
 run 1 'the time ran out after 180\.0 s|the time ran out' "$work" never/level.mc "$work/levels/never/example.json"
 run 2 'cannot read' "$work" soon/level.mc "$work/levels/soon/missing.json"
+run 2 'cannot read the level script' "$work" gone/level.mc "$work/levels/soon/example.json"
 run 0 '^keyed/level.mc: won in' "$work" keyed/level.mc "$steer/example.json"
 run 1 '^keyless/level.mc: not won$' "$work" keyless/level.mc "$steer/example.json"
 run 1 'presses.txt: line 3 is not FROM UNTIL KEY' "$work" badkeys/level.mc "$steer/example.json"

@@ -68,6 +68,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "levelcheck: cannot read %s\n", argv[3]);
     return 2;
   }
+  // A misspelt level loads as an empty one, which never completes and so
+  // would pass as a sandbox.
+  std::string script;
+  if (argc >= 4 && !ReadFile((std::filesystem::path(data) / "levels" / argv[2]).string(), script)) {
+    std::fprintf(stderr, "levelcheck: cannot read the level script %s\n", argv[2]);
+    return 2;
+  }
 
   // The report keeps standard output; the game's print goes to standard error.
   std::fflush(stdout);

@@ -179,9 +179,9 @@ TEST_F(GrazeAndHoldTest, GrazingWantsAMouthAndASwimmer) {
       {"levels/tutorials/eat/example.json", kWhole, true, "Eat 1 more plankton"},
       {"creatures/browser.json", kWhole, true, "Eat 1 more plankton"},
       {"levels/tutorials/eat/example.json", kJetOnly, true, "Eat 1 more plankton"},
-      {"creatures/sculler.json", kWhole, false, "No mouth, no meal: press Escape and add one"},
-      {"levels/tutorials/eat/example.json", kUnwired, false, "Only drifting: press Escape and make it swim"},
-      {kMouthPaced, kWhole, false, "Only drifting: press Escape and make it swim"},
+      {"creatures/sculler.json", kWhole, false, "No mouth, no meal: go back to editing and add one"},
+      {"levels/tutorials/eat/example.json", kUnwired, false, "Only drifting: go back to editing and make it swim"},
+      {kMouthPaced, kWhole, false, "Only drifting: go back to editing and make it swim"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.creature) + " cut " + std::to_string(row.cut));
@@ -220,9 +220,9 @@ TEST_F(GrazeAndHoldTest, HoldFastCountsTenStillSecondsBeforeTheLight) {
     const char* pastTheLight;  // the objective
   };
   const Row rows[] = {
-      {"levels/tutorials/grab/example.json", kWhole, true, "Swept past the light: press Escape and try again"},
-      {"levels/tutorials/grab/example.json", kUnwired, false, "Nothing grips: press Escape and wire the sucker"},
-      {"creatures/sculler.json", kWhole, false, "Nothing to hold with: press Escape and add a sucker"}};
+      {"levels/tutorials/grab/example.json", kWhole, true, "Swept past the light: go back to editing and try again"},
+      {"levels/tutorials/grab/example.json", kUnwired, false, "Nothing grips: go back to editing and wire the sucker"},
+      {"creatures/sculler.json", kWhole, false, "Nothing to hold with: go back to editing and add a sucker"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.creature) + (row.cut == kUnwired ? " unwired" : ""));
     logLines.clear();

@@ -351,7 +351,7 @@ TEST_F(ShippedLevelsTest, TheTutorialGoalWantsEveryStepDone) {
   window->Player()->SetPosition(window->room->GetMarker("goal"), 0.0f);
   Tick(5);
   EXPECT_FALSE(TheLevel().IsComplete());
-  EXPECT_EQ(workshop->objective, "Only drifting: press Escape and finish the steps");
+  EXPECT_EQ(workshop->objective, "Only drifting: go back to editing and finish the steps");
   window->SetLive(false);
   Tick();
   EXPECT_EQ(TheLevel().variables["step"], "muscle");
@@ -659,10 +659,10 @@ TEST_F(ShippedLevelsTest, TheSteeringAndSeeingTutorialsWantWhatTheyTeach) {
   };
   const Case cases[] = {
       {"tutorials/steer", "Add two jets side by side at the back, both pointing back", "goal",
-       "No key neuron wired to a jet: press Escape and finish the steps",
+       "No key neuron wired to a jet: go back to editing and finish the steps",
        "Go live, then tap the arrow keys to steer over the wall", "You steered over the wall!", "Into the Light", 1},
       {"tutorials/light", "Add two jets at the back: one above, one below", "light",
-       "No eye wired to a jet: press Escape and finish the steps",
+       "No eye wired to a jet: go back to editing and finish the steps",
        "Go live: the eyes turn your creature toward the light", "You swam into the light!", "Grazing", 0},
   };
   RecordingWorkshop*& workshop = RecordWorkshop();
@@ -704,6 +704,33 @@ TEST_F(ShippedLevelsTest, TheSteeringAndSeeingTutorialsWantWhatTheyTeach) {
     EXPECT_EQ(level.raceEnd.message, c.won);
     EXPECT_EQ(level.dot->unlockOnWin, std::vector<std::string>{c.next});
     EXPECT_TRUE(Errors().empty()) << Errors().front();
+  }
+}
+
+// Steering's goal counts inside its inner ring (100 units), as it is drawn:
+// a tapped creature crossing the ring short of the light's glow had swum
+// there yet did not win. Outside the ring it does not count.
+TEST_F(ShippedLevelsTest, TheSteeringGoalCountsInsideItsInnerRing) {
+  RecordWorkshop();
+  const struct {
+    float dx, dy;
+    bool wins;
+  } cases[] = {{0, -90, true}, {0, 92, true}, {-40, 60, true}, {0, 115, false}, {-110, 0, false}, {140, 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
+    PlayShipped("tutorials/steer/level.mc");
+    Level& level = TheLevel();
+    ASSERT_TRUE(window->AdoptPlayerCreature(ReadCreature(SourceDir() + "/data/levels/tutorials/steer/example.json")));
+    Tick();
+    recordingWorkshop->mode = 0;
+    Tick();
+    ASSERT_EQ(level.variables["step"], "live");
+    window->SetLive(true);
+    Tick();
+    const Vector2 goal = window->room->GetMarker("goal");
+    window->Player()->SetPosition(Vector2(goal.x + c.dx, goal.y + c.dy), 0.0f);
+    Tick();
+    EXPECT_EQ(level.IsComplete(), c.wins);
   }
 }
 
@@ -776,7 +803,7 @@ TEST_F(ShippedLevelsTest, TheSeeingTutorialWantsItsWiresFromTheEyes) {
   EXPECT_EQ(TheLevel().variables["step"], "cross");
   window->SetLive(true);
   Tick();
-  EXPECT_EQ(workshop->objective, "No eye wired to a jet: press Escape and finish the steps");
+  EXPECT_EQ(workshop->objective, "No eye wired to a jet: go back to editing and finish the steps");
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
@@ -1025,7 +1052,7 @@ TEST_F(ShippedLevelsTest, TheSteeringTutorialSaysItsKeysAreNotWired) {
   Tick();
   window->SetLive(true);
   Tick();
-  EXPECT_EQ(workshop->objective, "No key neuron wired to a jet: press Escape and finish the steps");
+  EXPECT_EQ(workshop->objective, "No key neuron wired to a jet: go back to editing and finish the steps");
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
