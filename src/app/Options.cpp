@@ -128,11 +128,17 @@ bool Options::Load() {
     SetAside(path, "unreadable");
     return false;
   }
-  if (text->find_first_not_of(" \t\r\n") != std::string::npos && FileEntries(*text).empty()) {
+  const std::map<std::string, std::string> entries = FileEntries(*text);
+  if (text->find_first_not_of(" \t\r\n") != std::string::npos && entries.empty()) {
     SetAside(path, "no setting in it");
     return false;
   }
-  return LoadText(*text);
+  const bool loaded = LoadText(*text);
+  // Every settings file the game writes has its version line: one without
+  // it is damaged, and the defaults would replace the player's values at the
+  // end of the run.
+  if (loaded && entries.count("version") == 0) SetAside(path, "no version in it");
+  return loaded;
 }
 
 bool Options::LoadText(const std::string& fileText) {
