@@ -123,7 +123,13 @@ bool Options::Load() {
   const std::string path = FilePath();
   // Nothing there is a new player; a folder there is never replaced.
   if (Files::TypeOf(path) != Files::FileType::File) return false;
-  const std::optional<std::string> text = Files::LoadText(path);
+  // Read no further than the cap: a huge file would be held several times over.
+  const Files::CappedText read = Files::LoadTextWithin(path, kMaxFileBytes);
+  if (read.tooLarge) {
+    SetAside(path, "larger than " + std::to_string(kMaxFileBytes) + " bytes");
+    return false;
+  }
+  const std::optional<std::string>& text = read.text;
   if (!text) {
     SetAside(path, "unreadable");
     return false;

@@ -315,6 +315,25 @@ TEST_F(OptionsTest, AFileWithoutASettingIsKeptAsideBeforeASaveReplacesIt) {
   }
 }
 
+// A file past the cap is not read at all (a huge one would be held several
+// times over while it is split), and the save must not take it either.
+TEST_F(OptionsTest, AFileLargerThanTheCapIsKeptAsideUnread) {
+  std::string bytes = "version\t0.7.18\npool\tmine\nzz_padding\t";
+  bytes += std::string(Options::kMaxFileBytes - bytes.size() + 1, 'x');
+  WriteFile(SettingsFile(), bytes);
+  Options fresh;
+  fresh.SetDefaults(1920, 1080);
+  LogCapture log;
+  EXPECT_FALSE(fresh.Load());
+  const std::string aside = SettingsFile() + ".damaged";
+  EXPECT_THAT(log.lines,
+              ElementsAre("ERROR: the settings file is damaged (larger than " + std::to_string(Options::kMaxFileBytes) +
+                          " bytes); kept as '" + aside + "', the settings start as default"));
+  EXPECT_EQ(fresh.GetString("pool"), "tarninals");
+  ASSERT_TRUE(fresh.Save());
+  EXPECT_EQ(ReadFile(aside), bytes);
+}
+
 TEST_F(OptionsTest, LoadedNulIsRefused) {
   const char text[] = "version\t0.7.18\npool\tbad\0pool\n";
   WriteFile(SettingsFile(), std::string(text, sizeof text - 1));
