@@ -123,16 +123,28 @@ bool Options::Load() {
   const std::string path = FilePath();
   // Nothing there is a new player; a folder there is never replaced.
   if (Files::TypeOf(path) != Files::FileType::File) return false;
-  const std::optional<std::string> text = Files::LoadText(path);
+  // Read no further than the cap: a huge file would be held several times over.
+  const Files::CappedText read = Files::LoadTextWithin(path, kMaxFileBytes);
+  if (read.tooLarge) {
+    SetAside(path, "larger than " + std::to_string(kMaxFileBytes) + " bytes");
+    return false;
+  }
+  const std::optional<std::string>& text = read.text;
   if (!text) {
     SetAside(path, "unreadable");
     return false;
   }
-  if (text->find_first_not_of(" \t\r\n") != std::string::npos && FileEntries(*text).empty()) {
+  const std::map<std::string, std::string> entries = FileEntries(*text);
+  if (text->find_first_not_of(" \t\r\n") != std::string::npos && entries.empty()) {
     SetAside(path, "no setting in it");
     return false;
   }
-  return LoadText(*text);
+  const bool loaded = LoadText(*text);
+  // Every settings file the game writes has its version line: one without
+  // it is damaged, and the defaults would replace the player's values at the
+  // end of the run.
+  if (loaded && entries.count("version") == 0) SetAside(path, "no version in it");
+  return loaded;
 }
 
 bool Options::LoadText(const std::string& fileText) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,6 +35,9 @@ class OptionsEffects {
 class Options {
  public:
   static constexpr const char* kVersion = "0.7.18";
+  // Largest settings file read: the game writes well under a kilobyte, and
+  // a larger file is damaged (kept aside like one without a setting).
+  static constexpr size_t kMaxFileBytes = 64 * 1024;
 
   // Applies the framerate and the accents to the AppState that `state`
   // names when a key is applied (the one in force by default).

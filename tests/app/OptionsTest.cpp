@@ -195,35 +195,31 @@ TEST_F(OptionsTest, VersionGuard) {
     const char* file;
     bool takenOver;
     std::vector<std::string> messages;
+    std::string keptAs;  // a file without its version line is damaged: kept beside the new one
   };
+  const std::string reset =
+      "Resetting settings to default in case it's now expecting different setting types. Sorry for the "
+      "inconvenience.";
+  auto kept = [&](const std::string& aside) {
+    return "ERROR: the settings file is damaged (no version in it); kept as '" + aside +
+           "', the settings start as default";
+  };
+  const std::string aside1 = SettingsFile() + ".damaged";
+  const std::string aside2 = SettingsFile() + ".damaged.2";
   const Case cases[] = {
-      {"version\t0.7.3\npool\tmine\n", true, {"Loading settings (created with version '0.7.3')"}},
-      {"version\t0.7\npool\tmine\n", true, {"Loading settings (created with version '0.7')"}},
-      {"version\t0.8.0\npool\tmine\n",
-       false,
-       {"GAME UPDATE DETECTED: from '0.8.0' >>> to >>> '0.7.18'",
-        "Resetting settings to default in case it's now expecting different setting types. Sorry for the "
-        "inconvenience."}},
-      {"version\t1.7.18\npool\tmine\n",
-       false,
-       {"GAME UPDATE DETECTED: from '1.7.18' >>> to >>> '0.7.18'",
-        "Resetting settings to default in case it's now expecting different setting types. Sorry for the "
-        "inconvenience."}},
+      {"version\t0.7.3\npool\tmine\n", true, {"Loading settings (created with version '0.7.3')"}, ""},
+      {"version\t0.7\npool\tmine\n", true, {"Loading settings (created with version '0.7')"}, ""},
+      {"version\t0.8.0\npool\tmine\n", false, {"GAME UPDATE DETECTED: from '0.8.0' >>> to >>> '0.7.18'", reset}, ""},
+      {"version\t1.7.18\npool\tmine\n", false, {"GAME UPDATE DETECTED: from '1.7.18' >>> to >>> '0.7.18'", reset}, ""},
       {"pool\tmine\n",
        false,
-       {"GAME UPDATE DETECTED: from 'unknown' >>> to >>> '0.7.18'",
-        "Resetting settings to default in case it's now expecting different setting types. Sorry for the "
-        "inconvenience."}},
+       {"GAME UPDATE DETECTED: from 'unknown' >>> to >>> '0.7.18'", reset, kept(aside1)},
+       aside1},
       {"Version\t0.7.18\npool\tmine\n",
        false,
-       {"GAME UPDATE DETECTED: from 'unknown' >>> to >>> '0.7.18'",
-        "Resetting settings to default in case it's now expecting different setting types. Sorry for the "
-        "inconvenience."}},
-      {"version\tbanana\npool\tmine\n",
-       false,
-       {"GAME UPDATE DETECTED: from 'banana' >>> to >>> '0.7.18'",
-        "Resetting settings to default in case it's now expecting different setting types. Sorry for the "
-        "inconvenience."}},
+       {"GAME UPDATE DETECTED: from 'unknown' >>> to >>> '0.7.18'", reset, kept(aside2)},
+       aside2},
+      {"version\tbanana\npool\tmine\n", false, {"GAME UPDATE DETECTED: from 'banana' >>> to >>> '0.7.18'", reset}, ""},
   };
   for (const Case& c : cases) {
     Options fresh;
@@ -233,6 +229,13 @@ TEST_F(OptionsTest, VersionGuard) {
     EXPECT_TRUE(fresh.Load()) << c.file;
     EXPECT_EQ(log.lines, c.messages) << c.file;
     EXPECT_EQ(fresh.GetString("pool"), c.takenOver ? "mine" : "tarninals") << c.file;
+    if (!c.keptAs.empty()) {
+      EXPECT_EQ(ReadFile(c.keptAs), c.file);
+      ASSERT_TRUE(fresh.Save());
+      EXPECT_EQ(ReadFile(c.keptAs), c.file) << "the save left the kept file alone";
+    } else {
+      EXPECT_EQ(ReadFile(SettingsFile()), c.file) << "a file with its version stays where it is";
+    }
     if (c.takenOver) {
       ASSERT_TRUE(fresh.Save());
       EXPECT_NE(ReadFile(SettingsFile()).find("version\t" + fresh.GetString("version") + "\n"), std::string::npos);
@@ -310,6 +313,25 @@ TEST_F(OptionsTest, AFileWithoutASettingIsKeptAsideBeforeASaveReplacesIt) {
     EXPECT_EQ(ReadFile(aside), bytes);
     EXPECT_EQ(ReadFile(SettingsFile()), kDefaultText);
   }
+}
+
+// A file past the cap is not read at all (a huge one would be held several
+// times over while it is split), and the save must not take it either.
+TEST_F(OptionsTest, AFileLargerThanTheCapIsKeptAsideUnread) {
+  std::string bytes = "version\t0.7.18\npool\tmine\nzz_padding\t";
+  bytes += std::string(Options::kMaxFileBytes - bytes.size() + 1, 'x');
+  WriteFile(SettingsFile(), bytes);
+  Options fresh;
+  fresh.SetDefaults(1920, 1080);
+  LogCapture log;
+  EXPECT_FALSE(fresh.Load());
+  const std::string aside = SettingsFile() + ".damaged";
+  EXPECT_THAT(log.lines,
+              ElementsAre("ERROR: the settings file is damaged (larger than " + std::to_string(Options::kMaxFileBytes) +
+                          " bytes); kept as '" + aside + "', the settings start as default"));
+  EXPECT_EQ(fresh.GetString("pool"), "tarninals");
+  ASSERT_TRUE(fresh.Save());
+  EXPECT_EQ(ReadFile(aside), bytes);
 }
 
 TEST_F(OptionsTest, LoadedNulIsRefused) {
