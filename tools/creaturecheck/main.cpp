@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
   InstallScriptBindings();
 
   HeadlessDish headless;
-  std::unique_ptr<Creature> loaded = CreatureDocument::FromJsonText(text.str(), headless.dish);
+  // As the game reads it: a byte-order mark or UTF-16 decoded first.
+  std::unique_ptr<Creature> loaded = CreatureDocument::FromJsonText(Files::DecodeText(text.str()), headless.dish);
   if (!loaded) return 1;
   Creature* creature = loaded.get();
   headless.dish.AddCreature(std::move(loaded));
