@@ -139,7 +139,8 @@ bool Options::Load() {
     SetAside(path, "no setting in it");
     return false;
   }
-  const bool loaded = LoadText(*text);
+  if (text->empty()) return false;
+  const bool loaded = TakeEntries(entries);
   // Every settings file the game writes has its version line: one without
   // it is damaged, and the defaults would replace the player's values at the
   // end of the run.
@@ -149,8 +150,10 @@ bool Options::Load() {
 
 bool Options::LoadText(const std::string& fileText) {
   if (fileText.empty()) return false;
-  const std::map<std::string, std::string> found = FileEntries(fileText);
+  return TakeEntries(FileEntries(fileText));
+}
 
+bool Options::TakeEntries(const std::map<std::string, std::string>& found) {
   auto version = found.find("version");
   std::string stored = version == found.end() ? "unknown" : version->second;
   bool takeOver = false;

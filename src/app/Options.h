@@ -102,6 +102,9 @@ class Options {
   void SetInt(const std::string& key, int value, bool save);
 
  private:
+  // LoadText with the file's lines already split into entries.
+  bool TakeEntries(const std::map<std::string, std::string>& found);
+
   OptionsEffects* effects_ = nullptr;
   AppState* const& state_;
 };
