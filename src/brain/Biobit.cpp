@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cctype>
 #include <utility>
 
@@ -403,7 +404,7 @@ void Biobit::NoteDeeperLinks() {
   manyDeeper_ = deeper > 1;
 }
 
-bool Biobit::UpdateFrame(bool deeperKnown) {
+bool Biobit::UpdateFrame(bool deeperKnown, bool synapsesAtRest) {
   // A grown biobit's timer stays run out until something touches it. The
   // mark is read here, on the first line; the timer's owner, which holds
   // a reference to it, lies on a line the update needs no other reason
@@ -420,7 +421,9 @@ bool Biobit::UpdateFrame(bool deeperKnown) {
     }
     growTimer_.NoteIfDone();
   }
-  if (hasSynapses_) MaintainSynapses();
+  // At rest the walk would only load every synapse and its far end's line.
+  if (hasSynapses_ && !synapsesAtRest) MaintainSynapses();
+  assert(!synapsesAtRest || SynapsesAtRest());
   if (stimulation > 0) {
     --stimulation;
   } else if (stimulation < 0) {
@@ -514,6 +517,14 @@ void Biobit::MaintainSynapses() {
     if (changed) s->EnsureChannels();
   }
   for (Synapse* s : dropped) RemoveSynapse(s);
+}
+
+bool Biobit::SynapsesAtRest() const {
+  for (const auto& s : synapses_) {
+    if (s->post && s->post->deleted_) return false;
+    if ((s->pre && s->pre->changeCounter_ > 0) || (s->post && s->post->changeCounter_ > 0)) return false;
+  }
+  return true;
 }
 
 void Biobit::ResetChannels(const std::vector<std::shared_ptr<Choice>>* newOptions) {

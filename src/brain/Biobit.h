@@ -385,9 +385,14 @@ class Biobit final {
   void SimulateOne(int step, It first, It last, SynapseIt synapse, SynapseIt synapsesEnd);
   // Update; with deeperKnown, a spike reaches the deeper neighbours through
   // deeperLink_ and manyDeeper_ instead of the links (the brain's update
-  // knows them current). True when it destroyed itself for want of a tile,
-  // which the caller says.
-  bool UpdateFrame(bool deeperKnown);
+  // knows them current). With synapsesAtRest the synapse upkeep is left out:
+  // the brain knows nothing in it changed or went since the start of the
+  // update before last, so the upkeep would find nothing to do. True when it
+  // destroyed itself for want of a tile, which the caller says.
+  bool UpdateFrame(bool deeperKnown, bool synapsesAtRest = false);
+  // No synapse onto a deleted biobit and neither end of any marked changed:
+  // MaintainSynapses would do nothing.
+  bool SynapsesAtRest() const;
   // Works out deeperLink_ and manyDeeper_ from the links and depths.
   void NoteDeeperLinks();
   // Depth and type changed: startsSpikes_ follows them.

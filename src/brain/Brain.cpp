@@ -84,6 +84,10 @@ void Brain::Update() {
     std::erase(queue_->waiting_, this);
     queue_ = nullptr;
   }
+  // A biobit marked changed or destroyed before the start of the update
+  // before last was counted down, and its synapses dropped, by the two since:
+  // until the next change, the synapse upkeep has nothing to do.
+  const uint64_t restingChanges = changesAtUpdate_[1];
   changesAtUpdate_[1] = changesAtUpdate_[0];
   changesAtUpdate_[0] = changes_;
   removalList_.clear();
@@ -109,7 +113,7 @@ void Brain::Update() {
       removalList_.push_back(b);
     } else {
       // A biobit destroyed in this loop changes links: the rest walk theirs.
-      if (b->UpdateFrame(deeperLinksAt_ == BiobitLinkEdits())) ++tileless;
+      if (b->UpdateFrame(deeperLinksAt_ == BiobitLinkEdits(), changes_ == restingChanges)) ++tileless;
       b->placementBlocked_ = false;
     }
   }

@@ -63,6 +63,33 @@ TEST_F(SynapseTest, DestroyedPostDropsTheSynapseAndItsPreChannel) {
   EXPECT_TRUE(a->Channels().empty());
 }
 
+// The upkeep is left out while nothing in the brain changes: a change made
+// after many quiet updates is still taken up by the next one, with the
+// synapse's pre before or after its post in the brain's list.
+TEST_F(SynapseTest, TheUpkeepTakesUpAChangeAfterQuietUpdates) {
+  for (bool preFirst : {true, false}) {
+    SCOPED_TRACE(preFirst ? "pre first" : "post first");
+    Biobit* pre = preFirst ? a : b;
+    Biobit* post = preFirst ? b : a;
+    Link(pre, post);
+    for (int i = 0; i < 5; ++i) brain.Update();
+    post->ResetChannels(nullptr);
+    EXPECT_TRUE(post->Channels().empty());
+    brain.Update();
+    EXPECT_EQ(post->Channels().size(), 1u) << "the synapse's channel is back";
+    for (int i = 0; i < 5; ++i) brain.Update();
+    Biobit* doomed = Soma(T(preFirst ? -3 : 2, preFirst ? 3 : 0, preFirst ? 0 : -2));
+    doomed->ResetChannels(nullptr);
+    Link(pre, doomed);
+    for (int i = 0; i < 5; ++i) brain.Update();
+    doomed->Destroy();
+    brain.Update();
+    ASSERT_EQ(pre->Synapses().size(), 1u) << "the synapse onto the destroyed biobit went";
+    EXPECT_EQ(pre->Synapses()[0]->post, post);
+    pre->RemoveSynapsesTo(post);
+  }
+}
+
 // The step reads whether a biobit has synapses from a mark beside its hot
 // state: every way the list changes keeps the mark with it.
 TEST_F(SynapseTest, TheHasSynapsesMarkFollowsTheList) {
