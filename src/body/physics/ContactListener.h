@@ -24,13 +24,15 @@ class ContactListener {
   ContactListener(const ContactListener&) = delete;
   ContactListener& operator=(const ContactListener&) = delete;
 
+  // What an organ reads of its listener at every step (finished, touching)
+  // lies in the object's first 64 bytes.
   PhysicsEngine* engine = nullptr;      // engine it is registered with
   b2Fixture* fixture = nullptr;         // fixture watched; nullptr = every fixture
-  std::vector<ContactRecord> contacts;  // begun, not ended, concerning it
-  std::vector<ContactRecord> touching;  // touching in this step
   bool finished = false;                // set when it unregisters
   bool autoUnregister = true;           // unregister at the next update when fixture is null
   bool trackPositions = false;          // keep a world position per touching contact
+  std::vector<ContactRecord> touching;  // touching in this step
+  std::vector<ContactRecord> contacts;  // begun, not ended, concerning it
   b2ContactMap positions;               // contact -> world position
 
   // Stores engine and fixture and adds itself once to the engine's manager.
