@@ -25,7 +25,9 @@ class ContactListener {
   ContactListener& operator=(const ContactListener&) = delete;
 
   // What an organ reads of its listener at every step (finished, touching)
-  // lies in the object's first 64 bytes.
+  // lies in the object's first 64 bytes, and what the upkeep after each
+  // world step reads ahead of the positions, which it reads only when
+  // tracking.
   PhysicsEngine* engine = nullptr;      // engine it is registered with
   b2Fixture* fixture = nullptr;         // fixture watched; nullptr = every fixture
   bool finished = false;                // set when it unregisters
@@ -33,7 +35,14 @@ class ContactListener {
   bool trackPositions = false;          // keep a world position per touching contact
   std::vector<ContactRecord> touching;  // touching in this step
   std::vector<ContactRecord> contacts;  // begun, not ended, concerning it
-  b2ContactMap positions;               // contact -> world position
+
+ private:
+  friend class ContactManager;
+  ContactManager* manager_ = nullptr;
+  std::vector<ContactRecord> ended_;  // this step's ended touches, reused
+
+ public:
+  b2ContactMap positions;  // contact -> world position
 
   // Stores engine and fixture and adds itself once to the engine's manager.
   ContactListener& Register(PhysicsEngine* physics, b2Fixture* watched);
@@ -55,9 +64,4 @@ class ContactListener {
 
   // The manager it is registered with, or nullptr.
   ContactManager* Manager() const { return manager_; }
-
- private:
-  friend class ContactManager;
-  ContactManager* manager_ = nullptr;
-  std::vector<ContactRecord> ended_;  // this step's ended touches, reused
 };
