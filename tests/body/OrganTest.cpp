@@ -227,6 +227,25 @@ TEST_F(OrganTest, SensorsNeverReachATouchHandler) {
   (void)ghost;
 }
 
+// A listener nothing touches is passed over, not ended: the organ's next
+// listener still hears its touch, and a finished one still leaves the list.
+TEST_F(OrganTest, AQuietListenerNeitherHidesALaterTouchNorKeepsAFinishedOne) {
+  Branch* quiet = AddBranch(20, 0);
+  auto* touch = Make<OrganTouch>("touch", quiet, Soma(1));
+  touch->AddBranch(AddBranch(0, 0));
+  ASSERT_EQ(touch->listeners.size(), 2u);
+  MakeBox(World(), -0.5f, 0, 1, 1, b2_staticBody);
+  LiveStep();
+  LiveStep();
+  EXPECT_TRUE(touch->listeners[0]->touching.empty());
+  EXPECT_GT(touch->touchCounter, 0) << "the second branch's touch";
+  touch->listeners[0]->Unregister();
+  LiveStep();
+  ASSERT_EQ(touch->listeners.size(), 1u);
+  EXPECT_EQ(touch->listeners[0]->fixture, touch->branches[1]->body->GetFixtureList());
+  EXPECT_GT(touch->touchCounter, 0);
+}
+
 TEST_F(OrganTest, KindRecordsRoundTrip) {
   struct Case {
     nlohmann::ordered_json record;

@@ -88,6 +88,9 @@ void Organ::Update() {
         continue;
       }
       ++i;
+      // Most steps nothing touches: the fixture, its body and its branch are
+      // loaded only for a touch.
+      if (listener->touching.empty()) continue;
       b2Fixture* own = listener->fixture;
       ContactManager* manager = listener->Manager();
       if (own == nullptr || manager == nullptr) continue;

@@ -24,14 +24,25 @@ class ContactListener {
   ContactListener(const ContactListener&) = delete;
   ContactListener& operator=(const ContactListener&) = delete;
 
+  // What an organ reads of its listener at every step (finished, touching)
+  // lies in the object's first 64 bytes, and what the upkeep after each
+  // world step reads ahead of the positions, which it reads only when
+  // tracking.
   PhysicsEngine* engine = nullptr;      // engine it is registered with
   b2Fixture* fixture = nullptr;         // fixture watched; nullptr = every fixture
-  std::vector<ContactRecord> contacts;  // begun, not ended, concerning it
-  std::vector<ContactRecord> touching;  // touching in this step
   bool finished = false;                // set when it unregisters
   bool autoUnregister = true;           // unregister at the next update when fixture is null
   bool trackPositions = false;          // keep a world position per touching contact
-  b2ContactMap positions;               // contact -> world position
+  std::vector<ContactRecord> touching;  // touching in this step
+  std::vector<ContactRecord> contacts;  // begun, not ended, concerning it
+
+ private:
+  friend class ContactManager;
+  ContactManager* manager_ = nullptr;
+  std::vector<ContactRecord> ended_;  // this step's ended touches, reused
+
+ public:
+  b2ContactMap positions;  // contact -> world position
 
   // Stores engine and fixture and adds itself once to the engine's manager.
   ContactListener& Register(PhysicsEngine* physics, b2Fixture* watched);
@@ -53,9 +64,4 @@ class ContactListener {
 
   // The manager it is registered with, or nullptr.
   ContactManager* Manager() const { return manager_; }
-
- private:
-  friend class ContactManager;
-  ContactManager* manager_ = nullptr;
-  std::vector<ContactRecord> ended_;  // this step's ended touches, reused
 };
