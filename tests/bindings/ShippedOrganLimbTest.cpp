@@ -286,7 +286,7 @@ TEST_F(ShippedOrganLimbs, TheSuckerHoldsToRockAndLetsGo) {
 }
 
 // The balloon's buoyancy follows its motor neuron: firing, it lifts the
-// creature; quiet, it floats it less.
+// creature; quiet, it still floats it, less (its limb says so).
 TEST_F(ShippedOrganLimbs, TheBalloonChangesBuoyancy) {
   auto* balloon = Grow<OrganBalloon>("balloon");
   ASSERT_NE(balloon, nullptr);
@@ -305,6 +305,7 @@ TEST_F(ShippedOrganLimbs, TheBalloonChangesBuoyancy) {
   });
   const float firingRise = y - Core().y;
   EXPECT_LT(lowest, quiet - 1.0f);
+  EXPECT_GT(quietRise, 0.0f) << "a quiet balloon sinks";
   EXPECT_GT(firingRise, quietRise + 1.0f) << "up is toward smaller y";
   EXPECT_EQ(ErrorLines(), 0);
 }

@@ -155,6 +155,12 @@ class Diagram {
     p_.Fill(Disc(x, y, 9), kCream);
     Label(x, y + 30, "motor");
   }
+  // A jet's own neuron: the brain names it after the jet, not "motor".
+  void Jet(float x, float y, const std::string& label) {
+    p_.Fill(Disc(x, y, 22), kMuscle);
+    p_.Fill(Disc(x, y, 9), kCream);
+    Label(x, y + 30, label);
+  }
   void Inhibitor(float x, float y) {
     p_.Fill(Disc(x, y, 22), kLight);
     p_.Fill(Disc(x, y, 8), kCream);
@@ -311,8 +317,8 @@ std::vector<Manual> Manuals() {
   all.push_back(
       {"reflex",
        {{"A sense",
-         "A reflex answers the world at once, with no thought between. Put a touch limb on the body: its organ "
-         "brings a touch neuron into the brain, which fires while something presses the limb.",
+         "A reflex answers the world at once, with no thought between. Put a feeler or a whisker on the body: its "
+         "organ brings a touch neuron into the brain, which fires while something presses the limb.",
          [](Diagram& d) {
            d.Touch(250, 120);
            d.Core(250, 220);
@@ -358,7 +364,7 @@ std::vector<Manual> Manuals() {
          "Holding Left fires that jet, and its push from the right side turns the creature to the left.",
          [](Diagram& d) {
            d.KeyCell(120, 100, 2, "left");
-           d.Motor(330, 100);
+           d.Jet(330, 100, "jet");
            d.Wire(120, 100, 330, 100);
            d.Core(220, 215);
            d.Limb(246, 215, 380, 235);
@@ -372,8 +378,8 @@ std::vector<Manual> Manuals() {
            d.KeyCell(100, 90, 2, "left");
            d.KeyCell(250, 90, 3, "up");
            d.KeyCell(400, 90, 0, "right");
-           d.Motor(150, 200);
-           d.Motor(350, 200);
+           d.Jet(150, 200, "jet");
+           d.Jet(350, 200, "jet");
            d.Wire(100, 90, 350, 200);
            d.Wire(400, 90, 150, 200);
            d.Wire(250, 90, 150, 200);
@@ -382,7 +388,7 @@ std::vector<Manual> Manuals() {
   all.push_back(
       {"seeking",
        {{"Eyes",
-         "An eye limb brings a sight neuron into the brain. It fires while something solid lies in its view, a lit "
+         "An eye limb brings an eye neuron into the brain. It fires while something solid lies in its view, a lit "
          "rock or another creature, and faster the nearer it is. Put one eye on each side of the front of the body.",
          [](Diagram& d) {
            d.Core(250, 190);
@@ -399,12 +405,10 @@ std::vector<Manual> Manuals() {
          [](Diagram& d) {
            d.Eye(130, 90, "left eye");
            d.Eye(370, 90, "right eye");
-           d.Motor(130, 210);
-           d.Motor(370, 210);
+           d.Jet(130, 210, "left jet");
+           d.Jet(370, 210, "right jet");
            d.Wire(130, 90, 370, 210);
            d.Wire(370, 90, 130, 210);
-           d.Label(130, 262, "left jet");
-           d.Label(370, 262, "right jet");
          }}}});
   return all;
 }

@@ -27,6 +27,9 @@ constexpr const char* kHoldFast = "tutorials/grab/level.mc";
 // Saved in the game: the core with a mouth and a pacemaker wired to the
 // jaw's motor neuron, which chews but does not swim.
 constexpr const char* kMouthPaced = "../tests/fixtures/creatures/mouth_paced.json";
+// Saved in the game: the core with a mouth and a jet, the jet's neuron
+// driven by an Up arrow key neuron and no pacemaker: the player swims it.
+constexpr const char* kMouthKeyed = "../tests/fixtures/creatures/mouth_keyed.json";
 
 class GrazeAndHoldTest : public playtest::PlayTest {
  protected:
@@ -130,6 +133,8 @@ TEST_F(GrazeAndHoldTest, EachStepAsksForWhatTheCreatureStillLacks) {
        "circuit motor"},
       {kGrazing, kGrazer, kJetOnly, 1, "Go live and eat 3 plankton", "540, 635"},
       {kGrazing, "creatures/browser.json", kWhole, 1, "Go live and eat 3 plankton", "540, 635"},
+      {kGrazing, kMouthKeyed, kWhole, 1, "Go live and eat 3 plankton", "540, 635"},
+      {kGrazing, kMouthKeyed, kUnwired, 1, "Make it swim: paint a pacemaker neuron in the brain", "530, 625"},
       {kGrazing, "creatures/drifter.json", kWhole, 1, "Add a mouth to your creature", "510, 605"},
       {kHoldFast, "creatures/gulper.json", kWhole, 1, "Add a sucker to your creature", "510, 605"},
       {kHoldFast, kClinger, kNoPacemaker, 1, "Paint a pacemaker neuron in the brain", "530, 625"},
@@ -182,6 +187,8 @@ TEST_F(GrazeAndHoldTest, GrazingWantsAMouthAndASwimmer) {
       {"creatures/sculler.json", kWhole, false, "No mouth, no meal: go back to editing and add one"},
       {"levels/tutorials/eat/example.json", kUnwired, false, "Only drifting: go back to editing and make it swim"},
       {kMouthPaced, kWhole, false, "Only drifting: go back to editing and make it swim"},
+      {kMouthKeyed, kWhole, true, "Eat 1 more plankton"},
+      {kMouthKeyed, kUnwired, false, "Only drifting: go back to editing and make it swim"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.creature) + " cut " + std::to_string(row.cut));
