@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "bindings/BiobitGenerator.h"
 #include "body/Creature.h"
 #include "body/limbs/Branch.h"
 #include "body/limbs/Limb.h"
@@ -49,8 +50,9 @@ class GrazeAndHoldTest : public playtest::PlayTest {
   }
   // What a test takes out of a shipped creature: nothing, every synapse
   // (its limbs are there, nothing drives them), its pacemakers too, or
-  // every synapse but those onto a jet.
-  enum Cut { kWhole, kUnwired, kNoPacemaker, kJetOnly };
+  // every synapse but those onto a jet; or, once adopted, its pacemakers
+  // painted over as arrow key neurons, their wires kept (RepaintKeyed).
+  enum Cut { kWhole, kUnwired, kNoPacemaker, kJetOnly, kKeyed };
   static nlohmann::ordered_json Shipped(const std::string& path, Cut cut = kWhole) {
     std::ifstream in(SourceDir() + "/data/" + path);
     std::stringstream text;
@@ -69,7 +71,7 @@ class GrazeAndHoldTest : public playtest::PlayTest {
           if (jets.count(syns[i].value("post", 0)) == 0) syns.erase(i);
         }
       }
-    } else if (cut != kWhole) {
+    } else if (cut != kWhole && cut != kKeyed) {
       for (auto& biobit : biobits) biobit.erase("syns");
     }
     if (cut == kNoPacemaker) {
@@ -80,6 +82,14 @@ class GrazeAndHoldTest : public playtest::PlayTest {
     return document;
   }
   void Adopt(const nlohmann::ordered_json& document) { ASSERT_TRUE(window->AdoptPlayerCreature(document)); }
+  // The player paints the arrow key cell over each pacemaker soma.
+  void RepaintKeyed() {
+    BiobitGenerator* key = FindCellGenerator("soma_key");
+    ASSERT_NE(key, nullptr);
+    for (const auto& biobit : window->Player()->brain->Biobits()) {
+      if (biobit->IsSoma() && biobit->name == "pacemaker") key->ApplyScript(*biobit);
+    }
+  }
   int ErrorLines() const { return Logged("ERROR"); }
   // Whether the neuron's muscle pulls on the mouth: a jaw that only chews.
   static bool DrivesMouth(const Creature& creature, int soma) {
@@ -141,6 +151,7 @@ TEST_F(GrazeAndHoldTest, EachStepAsksForWhatTheCreatureStillLacks) {
       {kHoldFast, kClinger, kUnwired, 1, "Drag from the pacemaker to the sucker's neuron", "530, 625"},
       {kHoldFast, kClinger, kUnwired, 0, "Drag from the pacemaker to the sucker's neuron", "circuit sucker"},
       {kHoldFast, kClinger, kWhole, 1, "Go live and grip the rock before the light", "540, 635"},
+      {kHoldFast, kClinger, kKeyed, 1, "Go live and grip the rock before the light", "540, 635"},
       {kHoldFast, "creatures/drifter.json", kWhole, 1, "Add a sucker to your creature", "510, 605"},
   };
   for (const char* level : {kGrazing, kHoldFast}) {
@@ -152,6 +163,7 @@ TEST_F(GrazeAndHoldTest, EachStepAsksForWhatTheCreatureStillLacks) {
       SCOPED_TRACE(std::string(row.creature) + " cut " + std::to_string(row.cut) + " mode " + std::to_string(row.mode));
       workshop->mode = row.mode;
       Adopt(Shipped(row.creature, row.cut));
+      if (row.cut == kKeyed) RepaintKeyed();
       Tick();
       EXPECT_EQ(workshop->objective, row.objective);
       EXPECT_TRUE(TheLevel().tutorialPointer.shown);
