@@ -14,6 +14,7 @@
 
 #include "body/Creature.h"
 #include "body/physics/PhysicsEngine.h"
+#include "bindings/CreatureDocument.h"
 #include "brain/cells/Synapse.h"
 #include "brain/HexTile.h"
 #include "brain/Ganglion.h"
@@ -21,6 +22,8 @@
 #include "platform/KeyCodes.h"
 #include "platform/files/Files.h"
 #include "gui/ZelCanvas.h"
+#include "gui/widgets/ZelGuiLabel.h"
+#include "gui/widgets/ZelGuiShape.h"
 #include "app/files/ScriptFiles.h"
 #include "app/time/PulseTimers.h"
 #include "world/items/ItemTypes.h"
@@ -530,6 +533,70 @@ TEST_F(ShippedLevelsTest, TheNurseryCountsOnlyAnEggLaidInTheNest) {
   player->SetPosition(window->room->GetMarker("nest"), 0.0f);
   Tick(30);
   EXPECT_EQ(Logged("laying egg"), 2);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// Laying is switched on for every creature while the player is in the nest,
+// and hatchlings of earlier swims stay in the lagoon: an egg another
+// creature lays, in the nest beside a player still too weak to lay or far
+// off just after a replay, is no win; the player's own egg still is.
+TEST_F(ShippedLevelsTest, TheNurseryWinsOnlyOnThePlayersOwnEgg) {
+  RecordingWorkshop*& workshop = RecordWorkshop();
+  PlayShipped("shallows/nursery/level.mc");
+  Level& level = TheLevel();
+  const nlohmann::ordered_json example = ShippedJson("levels/shallows/nursery/example.json");
+  ASSERT_TRUE(window->AdoptPlayerCreature(example));
+  Tick();
+  window->SetLive(true);
+  Tick();
+  Creature* player = window->Player();
+  ASSERT_NE(player, nullptr);
+  std::unique_ptr<Creature> made = CreatureDocument::FromJson(example, *window->dish);
+  ASSERT_NE(made, nullptr);
+  Creature* hatchling = made.get();
+  hatchling->name = "mystery";
+  window->dish->AddCreature(std::move(made));
+  const Vector2 nest = window->room->GetMarker("nest");
+  const Vector2 start = window->room->GetMarker("start");
+
+  // The player in the nest with its 100 calories; the hatchling lays.
+  player->SetPosition(nest, 0.0f);
+  hatchling->SetPosition(start, 0.0f);
+  hatchling->calories = 200.0f;
+  Tick(30);
+  EXPECT_EQ(Logged("Creature 'mystery' laying egg"), 1);
+  EXPECT_FALSE(level.IsComplete());
+  EXPECT_EQ(workshop->objective, "50.0 calories remaining");
+
+  // The player's own egg wins.
+  player->calories = 200.0f;
+  Tick(30);
+  ASSERT_TRUE(level.IsComplete());
+
+  // "replay?" clicked once the bar is up: the click comes within the
+  // level's update, and the hatchling, strong again, must not lay the next
+  // swim's win before the player is back in the nest.
+  clock.now += 3000;
+  Tick(30);  // shown and faded in
+  ASSERT_TRUE(level.raceEnd.shown);
+  ZelGuiShape* replay = nullptr;
+  for (ZelGuiElement* e : level.guiList) {
+    auto* shape = dynamic_cast<ZelGuiShape*>(e);
+    if (shape != nullptr && shape->label != nullptr && shape->label->text == "replay?") replay = shape;
+  }
+  ASSERT_NE(replay, nullptr);
+  hatchling->calories = 200.0f;
+  const Vector2 at = replay->GetTopLeft();
+  MoveMouse(at.x + replay->size.x / 2, at.y + replay->size.y / 2);
+  Tick();
+  Press(1);
+  Tick();
+  Release(1);
+  Tick(30);
+  EXPECT_EQ(Logged("Level script event: 'level_complete_next'"), 1);
+  ASSERT_TRUE(window->live);
+  EXPECT_FALSE(level.IsComplete());
+  EXPECT_EQ(Logged("level complete: Your egg is safe in the nest!"), 1);
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
