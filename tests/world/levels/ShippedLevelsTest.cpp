@@ -1033,6 +1033,7 @@ TEST_F(ShippedLevelsTest, TheSteeringJetsStepPassesTheJetsThatATapSteers) {
       EXPECT_EQ(TheLevel().variables["step"], c.passes ? "live" : "jets");
       if (!c.passes) {
         EXPECT_EQ(workshop->objective, "Set the jets side by side: one just above, one just below");
+        EXPECT_FALSE(TheLevel().tutorialPointer.shown) << "a ring on the palette asks for a third jet";
       }
       window->SetLive(true);
       Press(key);
@@ -1103,6 +1104,8 @@ TEST_F(ShippedLevelsTest, TheSeeingTutorialWantsJetsOnEitherSideAndEyesTurnedOut
     EXPECT_EQ(TheLevel().variables["step"], row.step);
     if (*row.objective != '\0') {
       EXPECT_EQ(workshop->objective, row.objective);
+      // Both of each are there: a ring on the palette would ask for a third.
+      EXPECT_FALSE(TheLevel().tutorialPointer.shown);
     }
     EXPECT_TRUE(Errors().empty()) << Errors().front();
   }
