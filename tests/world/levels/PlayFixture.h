@@ -19,6 +19,8 @@
 #include "body/dish/DishEngine.h"
 #include "gui/GuiTestKit.h"
 #include "gui/ShellGuiServices.h"
+#include "gui/widgets/ZelGuiLabel.h"
+#include "gui/widgets/ZelGuiShape.h"
 #include "support/StandInWorkshop.h"
 #include "world/GameWindow.h"
 #include "world/GameWorkshop.h"
@@ -137,6 +139,24 @@ class PlayTest : public guitest::GuiTest {
     Press(code);
     Tick();
     Release(code);
+  }
+  // The first element of the list whose centred label reads the text.
+  static ZelGuiShape* ButtonReading(const GuiList& list, const std::string& text) {
+    for (ZelGuiElement* e : list) {
+      auto* shape = dynamic_cast<ZelGuiShape*>(e);
+      if (shape != nullptr && shape->label != nullptr && shape->label->text == text) return shape;
+    }
+    return nullptr;
+  }
+  // A left click at the button's middle, an update at each move.
+  void ClickOn(ZelGuiShape* button) {
+    const Vector2 at = button->GetTopLeft();
+    MoveMouse(at.x + button->size.x / 2, at.y + button->size.y / 2);
+    Tick();
+    Press(1);
+    Tick();
+    Release(1);
+    Tick();
   }
   // A step the player never saved, in the stand-in workshop.
   void AddUnsavedStep() {

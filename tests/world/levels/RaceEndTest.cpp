@@ -15,15 +15,6 @@
 
 namespace {
 
-// The first element of the list whose centred label reads the text.
-ZelGuiShape* ButtonReading(const GuiList& list, const std::string& text) {
-  for (ZelGuiElement* e : list) {
-    auto* shape = dynamic_cast<ZelGuiShape*>(e);
-    if (shape != nullptr && shape->label != nullptr && shape->label->text == text) return shape;
-  }
-  return nullptr;
-}
-
 ZelGuiLabel* MessageLine(const GuiList& list) {
   for (ZelGuiElement* e : list) {
     auto* label = dynamic_cast<ZelGuiLabel*>(e);
@@ -59,15 +50,6 @@ class RaceEndTest : public playtest::PlayTest {
  protected:
   void Frame(int ms) {
     clock.now += ms - 16;
-    Tick();
-  }
-  void ClickOn(ZelGuiShape* button) {
-    const Vector2 at = button->GetTopLeft();
-    MoveMouse(at.x + button->size.x / 2, at.y + button->size.y / 2);
-    Tick();
-    Press(1);
-    Tick();
-    Release(1);
     Tick();
   }
 };

@@ -22,8 +22,6 @@
 #include "platform/KeyCodes.h"
 #include "platform/files/Files.h"
 #include "gui/ZelCanvas.h"
-#include "gui/widgets/ZelGuiLabel.h"
-#include "gui/widgets/ZelGuiShape.h"
 #include "app/files/ScriptFiles.h"
 #include "app/time/PulseTimers.h"
 #include "world/items/ItemTypes.h"
@@ -579,20 +577,11 @@ TEST_F(ShippedLevelsTest, TheNurseryWinsOnlyOnThePlayersOwnEgg) {
   clock.now += 3000;
   Tick(30);  // shown and faded in
   ASSERT_TRUE(level.raceEnd.shown);
-  ZelGuiShape* replay = nullptr;
-  for (ZelGuiElement* e : level.guiList) {
-    auto* shape = dynamic_cast<ZelGuiShape*>(e);
-    if (shape != nullptr && shape->label != nullptr && shape->label->text == "replay?") replay = shape;
-  }
+  ZelGuiShape* replay = ButtonReading(level.guiList, "replay?");
   ASSERT_NE(replay, nullptr);
   hatchling->calories = 200.0f;
-  const Vector2 at = replay->GetTopLeft();
-  MoveMouse(at.x + replay->size.x / 2, at.y + replay->size.y / 2);
-  Tick();
-  Press(1);
-  Tick();
-  Release(1);
-  Tick(30);
+  ClickOn(replay);
+  Tick(29);
   EXPECT_EQ(Logged("Level script event: 'level_complete_next'"), 1);
   ASSERT_TRUE(window->live);
   EXPECT_FALSE(level.IsComplete());
