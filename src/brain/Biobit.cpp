@@ -509,22 +509,23 @@ void Biobit::SetSynapseStrength(float strength) {
   if (changed) MarkChanged();
 }
 
+bool Biobit::PostGone(const Synapse& s) { return s.post && s.post->deleted_; }
+
+bool Biobit::EndChanged(const Synapse& s) {
+  return (s.pre && s.pre->changeCounter_ > 0) || (s.post && s.post->changeCounter_ > 0);
+}
+
 void Biobit::MaintainSynapses() {
   std::vector<Synapse*> dropped;  // rare: allocates only when a post biobit went
   for (const auto& s : synapses_) {
-    if (s->post && s->post->deleted_) dropped.push_back(s.get());
-    bool changed = (s->pre && s->pre->changeCounter_ > 0) || (s->post && s->post->changeCounter_ > 0);
-    if (changed) s->EnsureChannels();
+    if (PostGone(*s)) dropped.push_back(s.get());
+    if (EndChanged(*s)) s->EnsureChannels();
   }
   for (Synapse* s : dropped) RemoveSynapse(s);
 }
 
 bool Biobit::SynapsesAtRest() const {
-  for (const auto& s : synapses_) {
-    if (s->post && s->post->deleted_) return false;
-    if ((s->pre && s->pre->changeCounter_ > 0) || (s->post && s->post->changeCounter_ > 0)) return false;
-  }
-  return true;
+  return std::none_of(synapses_.begin(), synapses_.end(), [](const auto& s) { return PostGone(*s) || EndChanged(*s); });
 }
 
 void Biobit::ResetChannels(const std::vector<std::shared_ptr<Choice>>* newOptions) {

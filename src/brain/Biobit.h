@@ -393,6 +393,9 @@ class Biobit final {
   // No synapse onto a deleted biobit and neither end of any marked changed:
   // MaintainSynapses would do nothing.
   bool SynapsesAtRest() const;
+  // What the upkeep looks for in a synapse: its post went, or an end changed.
+  static bool PostGone(const Synapse& s);
+  static bool EndChanged(const Synapse& s);
   // Works out deeperLink_ and manyDeeper_ from the links and depths.
   void NoteDeeperLinks();
   // Depth and type changed: startsSpikes_ follows them.
