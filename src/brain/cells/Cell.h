@@ -8,8 +8,8 @@
 
 class Biobit;
 class Brain;
+class Cell;
 class IonChannel;
-
 class Synapse;
 
 // One entry of a brain's channel walk: the channels its substeps update,
