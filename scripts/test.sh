@@ -52,7 +52,8 @@ setsid nice -n 19 cmake --build "$ROOT/build-sanitize" -j "$JOBS" --target unit_
 SANITIZE_PID=$!
 stop_sanitize_build() {
   if [ -n "${SANITIZE_PID:-}" ]; then kill -- -"$SANITIZE_PID" 2>/dev/null || true; fi
-  rm -f "$SANITIZE_LOG"
+  if [ -n "${ALONE_PID:-}" ]; then kill -- -"$ALONE_PID" 2>/dev/null || true; fi
+  rm -f "$SANITIZE_LOG" "${ALONE_LOG:-}"
 }
 trap stop_sanitize_build EXIT
 
@@ -62,6 +63,13 @@ echo "== build"
 # of the tests). The figures are taken in a build of their own.
 cmake -S "$ROOT" -B "$ROOT/build" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${RELEASE_FLAGS[@]}" \
   -DDENDRELL_WERROR=ON -DDENDRELL_UNIT_TESTS=OFF -DDENDRELL_SCRIPT_PLAIN=ON -DDENDRELL_UNITY=ON -DDENDRELL_BENCH=OFF
+# The play command builds file by file; here files are compiled in
+# batches, where one can lean on what another before it included. Each
+# header and source is also compiled alone (syntax only), in the background
+# at the lowest priority like the sanitizer build.
+ALONE_LOG="$(mktemp)"
+setsid nice -n 19 python3 "$ROOT/scripts/check_alone.py" "$ROOT/build,$ROOT/build-sanitize" -j "$JOBS" --sources > "$ALONE_LOG" 2>&1 &
+ALONE_PID=$!
 cmake --build "$ROOT/build" -j "$JOBS"
 
 echo "== tests under Xvfb"
@@ -134,6 +142,15 @@ cat "$RESULTS"/*
 rm -rf "$RESULTS"
 if [ "$status" -ne 0 ]; then
   echo "a fuzz target failed"
+  exit 1
+fi
+echo "== every header and source compiles alone"
+alone_status=0
+wait "$ALONE_PID" || alone_status=$?
+ALONE_PID=""
+cat "$ALONE_LOG"
+if [ "$alone_status" -ne 0 ]; then
+  echo "a file compiles only in a batch"
   exit 1
 fi
 echo "== all tests done"
