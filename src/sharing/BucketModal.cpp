@@ -20,6 +20,7 @@ constexpr const char* kTitle = "Choose a server";
 constexpr const char* kAsk = "Enter a server name to save/load from a private pool of creatures.";
 // Says what went wrong and nothing about whom to write to.
 constexpr const char* kWrong = "Something went wrong. Please try again.";
+constexpr const char* kNoPools = "Only the disc is there to save to and load from.";
 
 bool Pressed(const ZelGuiShape* shape) {
   return shape != nullptr && shape->Button() && shape->Button()->pointer.clicked;
@@ -65,11 +66,16 @@ void BucketModal::SetState(int newState) {
   state = newState;
   switch (newState) {
     case kEntering:
-    case kError:
-      message->SetText(newState == kEntering ? kAsk : kWrong, kFrameW - 20);
+    case kError: {
+      // With no server there is no pool to find: the player hears why.
+      const bool noServer = serverSetUp && !serverSetUp();
+      const std::string wrong = noServer ? std::string(kNoServerText) + " " + kNoPools : kWrong;
+      message->SetText(newState == kEntering ? kAsk : wrong, kFrameW - 20);
+      if (newState == kError) Log("pool chooser answers: " + wrong);
       EnableLeftButton();
       nameBox->active = true;
       break;
+    }
     case kWaiting:
       message->SetText(">_-", kFrameW - 20);
       DisableLeftButton();

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,9 @@ class BucketModal : public EggModal {
   int state = kEntering;
   std::shared_ptr<HttpRequest> poolRequest;
   Timer timeOut;
+  // Whether a creature server is set up; when it says not, the answer says
+  // that rather than that something went wrong. Unset: taken as set up.
+  std::function<bool()> serverSetUp;
 
  private:
   PulseReads pulses_;

@@ -58,6 +58,7 @@ void FileModal::Build() {
   results.Build();
   confirmation.Build();
   poolChooser.Build();
+  poolChooser.serverSetUp = [this] { return CreatureServerSetUp(objects_); };
   deletePause_ = NewTimer(kDeletePauseMs, false);
   deletePause_.paused = true;
 }
@@ -68,6 +69,12 @@ void FileModal::Open(const std::string& newFolder, const std::string& initialNam
   Modal::Open();
   saveName_.clear();
   loadName_.clear();
+  // A save or deletion left waiting by an earlier opening ends without a
+  // result screen: its late reply must not become this opening's.
+  uploadRequest_.reset();
+  deleteRequest_.reset();
+  deletePause_.paused = true;
+  state_ = kSave;
   cachedServerNames_.reset();
   cachedDiscNames_.reset();
   selector.shows = FileModalSelector::Shows::kNothing;
@@ -141,6 +148,10 @@ void FileModal::Waiting() {
   if (!deletePause_.paused && deletePause_.Update()) {
     deletePause_.paused = true;
     ResetFetch();
+    // The list follows the deletion: the folder is read again, and the
+    // name of what is gone leaves the entry with it.
+    cachedDiscNames_.reset();
+    selector.nameBox->SetText("", true);
     state_ = selector.OnSave() ? kSave : kLoad;
   }
   if (uploadRequest_ && Done(uploadRequest_)) {

@@ -104,7 +104,7 @@ class FileModal : public Modal {
   // The answer Finish hands the owner.
   std::string saveName_;
   std::string loadName_;
-  // The last listings shown; a fetch or an opening forgets them.
+  // The last listings shown; a fetch, an opening or a deletion forgets them.
   std::optional<std::vector<std::string>> cachedServerNames_;
   std::optional<std::vector<std::string>> cachedDiscNames_;
   int state_ = kSave;

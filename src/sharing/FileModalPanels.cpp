@@ -17,6 +17,7 @@
 #include "gui/widgets/ZelGuiSwitch.h"
 #include "gui/widgets/ZelGuiTextBox.h"
 #include "gui/widgets/ZelGuiTextColumn.h"
+#include "gui/widgets/ZelGuiTooltip.h"
 #include "sharing/CreatureEntryHelper.h"
 #include "sharing/CreatureServer.h"
 
@@ -35,6 +36,10 @@ bool FetchWaiting() { return TheCreatureEntryHelper() != nullptr && TheCreatureE
 bool FetchFailed() { return TheCreatureEntryHelper() != nullptr && TheCreatureEntryHelper()->Failed(); }
 
 }  // namespace
+
+bool CreatureServerSetUp(const SharedObjects& objects) {
+  return !CreatureServerSettings::Read(objects.options).endpoint.empty();
+}
 
 std::string UpperAscii(std::string text) {
   for (char& c : text) {
@@ -99,6 +104,12 @@ void FileModalSelector::Build() {
   // The page count stands below the light list, on the panel's dark middle:
   // light as the title, or it cannot be read there.
   list->pageLabel->colour = title->colour;
+
+  // Last, so that it stands over everything else.
+  noServerTip = Make<ZelGuiTooltip>();
+  noServerTip->AttachTo(targetSwitch->halves[1], 240);
+  noServerTip->AddTitle("ONLINE");
+  noServerTip->AddText(std::string(kNoServerText) + " Creatures are saved and loaded on disc only.");
 }
 
 void FileModalSelector::OnOpen() {
@@ -140,6 +151,9 @@ void FileModalSelector::SetList(const std::vector<std::string>& names, Shows sou
   list->SetPage(list->PageCount() > 1 ? RandomInt(0, list->PageCount() - 1) : 0);
   list->KeepPage();
   shows = source;
+  // The pool the names came from: the fetch was made for the setting of now.
+  const std::string pool = PoolSetting();
+  namesPrintable_ = source != Shows::kServer || pool.empty() || pool == CreatureServer::kPublicPool;
   printedTotal_ = SIZE_MAX;  // a new list is printed even when its counts repeat
 }
 
@@ -190,6 +204,11 @@ void FileModalSelector::Update(int state, ZelCanvas& canvas) {
     targetSwitch->locked = true;
   }
   lastTarget_ = targetSwitch->activeHalf;
+  // The greyed ONLINE half says why it cannot be reached.
+  const bool hovered = targetSwitch->Button() && targetSwitch->Button()->pointer.hover;
+  const bool tip = hovered && targetSwitch->IsShown() && targetSwitch->locked && !CreatureServerSetUp(objects_);
+  if (tip && !noServerTip->IsShown()) Log("file window tip: " + std::string(kNoServerText));
+  noServerTip->SetShown(tip);
 
   // A save or delete just sent (state 4) keeps the heading of its switch.
   const bool saving = state == 0 || (state != 1 && OnSave());
@@ -257,8 +276,8 @@ void FileModalSelector::Update(int state, ZelCanvas& canvas) {
   refreshIcon->rotation = refreshAngle;
 }
 
-// What the list shows goes to the print whenever it changes: a few names
-// and the counts, never the pool.
+// What the list shows goes to the print whenever it changes: the counts,
+// and a few names unless they are of a private pool; never the pool.
 void FileModalSelector::PrintShownNames() {
   const size_t shown = list->ShownEntries().size();
   const size_t total = list->Entries().size();
@@ -269,6 +288,11 @@ void FileModalSelector::PrintShownNames() {
   if (shows == Shows::kNothing) return;
   std::string line = "file window lists " + std::to_string(shown) + " of " + std::to_string(total) + " names from " +
                      (shows == Shows::kServer ? "the server" : "disc");
+  // A private pool's creatures are the player's secret, as its name is.
+  if (!namesPrintable_) {
+    Log(line + " (private pool)");
+    return;
+  }
   constexpr size_t kNamesPrinted = 8;
   for (size_t i = 0; i < shown && i < kNamesPrinted; ++i) {
     line += (i == 0 ? ": " : ", ") + PrintableText(list->ShownEntries()[i]->tag, 40);

@@ -11,9 +11,15 @@ class ZelGuiGraphic;
 class ZelGuiLabel;
 class ZelGuiSwitch;
 class ZelGuiTextColumn;
+class ZelGuiTooltip;
 
 // Pool names as the player sees them: a-z upper-cased, the rest unchanged.
 std::string UpperAscii(std::string text);
+
+// What the file window and its pool chooser say on screen while the
+// settings in `objects` name no creature server.
+inline constexpr const char* kNoServerText = "No creature server is set up.";
+bool CreatureServerSetUp(const SharedObjects& objects);
 
 // The panel of the file window's save and load states: the name entry, the
 // list of names, the SAVE/LOAD and DISC/ONLINE switches, the pool, refresh
@@ -66,6 +72,8 @@ class FileModalSelector : public EggModal {
   float refreshAngle = 0;  // degrees
   ZelGuiLabel* title = nullptr;
   ZelGuiTextColumn* list = nullptr;
+  // On the greyed ONLINE half while no creature server is set up.
+  ZelGuiTooltip* noServerTip = nullptr;
   Shows shows = Shows::kNothing;
   bool serverEnabled = true;
   // Names not to be saved under on disc, listed or not: the left button
@@ -90,6 +98,7 @@ class FileModalSelector : public EggModal {
   std::string printedHeading_;
   int lastTarget_ = 0;
   Shows printedShows_ = Shows::kNothing;
+  bool namesPrintable_ = true;  // the list is not a private pool's
   size_t printedShown_ = 0, printedTotal_ = 0;
 };
 

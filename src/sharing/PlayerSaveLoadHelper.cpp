@@ -18,6 +18,14 @@ namespace {
 
 const std::string kFolder = "creatures/";
 
+// Whether the player's or the game's file of the creature is there, read
+// or not: an empty file is there.
+bool CreatureFileExists(const std::string& name) {
+  const std::string relative = kFolder + name + ".json";
+  if (!Files::UserRoot().empty() && Files::TypeOf(Files::UserRoot() + relative) == Files::FileType::File) return true;
+  return Files::TypeOf(relative) == Files::FileType::File;
+}
+
 }  // namespace
 
 std::string PlayerSaveLoadHelper::Pool() const {
@@ -70,8 +78,19 @@ std::shared_ptr<HttpRequest> PlayerSaveLoadHelper::Save(const std::string& name,
   }
   const std::optional<std::string> path = OwnCreatureFilePath(name);
   creature->name = name;
-  const bool saved = path && Files::CreateFolders(Files::UserRoot() + kFolder) &&
-                     Files::SaveAtomic(*path, CreatureDocument::ToJsonText(*creature));
+  // A failure is said with its reason in the log; the HUD has room for the
+  // outcome only. A refused name has had its line already.
+  std::string reason;
+  const std::string folder = Files::UserRoot() + kFolder;
+  if (path && !Files::CreateFolders(folder)) {
+    reason = Files::TypeOf(folder) == Files::FileType::File ? "a file stands where its folder should be"
+                                                            : "cannot make its folder";
+  }
+  const bool saved =
+      path && reason.empty() && Files::SaveAtomic(*path, CreatureDocument::ToJsonText(*creature), reason);
+  if (path && !saved) {
+    Log("ERROR: could not save creature '" + PrintableText(name, 80) + "' to '" + *path + "': " + reason);
+  }
   ShowText((saved ? "Saved " : "Failed to save ") + name + ".");
   UncacheAsset(kFolder + name + ".json");
   if (!saved) {
@@ -108,6 +127,9 @@ void PlayerSaveLoadHelper::Load(const std::string& name, bool remote) {
   }
   const CreatureFileText file = ReadCreatureFileWithin(name);
   if (file.tooLarge) return FailedLoad(name, "the file is too large", "The file is too large.");
+  // No file at all (deleted meanwhile, or never there) is not an empty one.
+  if (file.text.empty() && IsCreatureFileName(name) && !CreatureFileExists(name))
+    return FailedLoad(name, "there is no file of that name", "There is no such file.");
   ParseCreatureJson(file.text);
 }
 

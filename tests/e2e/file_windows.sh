@@ -115,7 +115,8 @@ layout "pool chooser 'name box'"
 xdotool type --window "$WIN" --delay 80 "$POOL"
 wait_line "pool chooser name: ${#POOL} letters"
 until_line "sending get to see if bucket exists" 1 press Return
-wait_line "file window lists 4 of 4 names from the server: kelpie, kelprot, reefguard, reefling"
+# A private pool's names stay out of the print: its counts only.
+wait_line "file window lists 4 of 4 names from the server (private pool)"
 grep -qxF "pool	$POOL" "$USER_DATA/settings.csv" || fail "the pool setting is not '$POOL'"
 echo "ok: the pool chooser takes the private pool and the window lists its names"
 
@@ -133,7 +134,7 @@ echo "ok: SAVE uploads the creature F2 prints as reefrunner.json"
 # --- a server load, found by the name filter ----------------------------------
 open_window
 switch_to "SAVE / LOAD" "LOAD from SERVER"
-FIVE="file window lists 5 of 5 names from the server: kelpie, kelprot, reefguard, reefling, reefrunner"
+FIVE="file window lists 5 of 5 names from the server (private pool)"
 wait_line "$FIVE"
 # Dark text on the list's white, in pictures of the window as X shows it.
 list_box
@@ -146,7 +147,7 @@ five_shown() { list_text five; [ "$TEXT" -gt 400 ]; }
 within 20 five_shown
 FIVE_TEXT="$TEXT"
 type_name reef
-wait_line "file window lists 3 of 5 names from the server: reefguard, reefling, reefrunner"
+wait_line "file window lists 3 of 5 names from the server (private pool)"
 three_shown() { list_text three; [ "$TEXT" -gt 100 ] && [ $((TEXT * 100)) -lt $((FIVE_TEXT * 80)) ]; }
 within 20 three_shown
 [ "$TEXT" -gt 100 ] && [ $((TEXT * 100)) -lt $((FIVE_TEXT * 80)) ] \
@@ -155,7 +156,7 @@ echo "ok: typing 'reef' leaves the three names that begin with it"
 
 PLAYERS="$(lines "setting player creature as")"
 type_name runner reefrunner
-wait_line "file window lists 1 of 5 names from the server: reefrunner"
+wait_line "file window lists 1 of 5 names from the server (private pool)"
 until_line "requesting a load of reefrunner     (from server? : 1)" 1 press Return
 wait_line "LOAD CREATURE STATUS:200"
 wait_line "setting player creature as" $((PLAYERS + 1))

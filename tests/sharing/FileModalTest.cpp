@@ -15,6 +15,7 @@
 #include "gui/widgets/ZelGuiSwitch.h"
 #include "gui/widgets/ZelGuiTextBox.h"
 #include "gui/widgets/ZelGuiTextColumn.h"
+#include "gui/widgets/ZelGuiTooltip.h"
 #include "platform/KeyCodes.h"
 #include "render/Vocabulary.h"
 #include "sharing/BucketModal.h"
@@ -406,8 +407,84 @@ TEST_F(FileModalTest, CancelAndEscapeCloseEvenWhileWaitingAndAClickTakesTheResul
   EXPECT_FALSE(window.active);
 }
 
+// A server save or deletion left waiting by Escape ends without a result
+// screen, whatever its late reply and whatever the next opening does.
+TEST_F(FileModalTest, ARequestLeftWaitingNeverBecomesALaterOpeningsResult) {
+  settings.SetString("pool", "reef", false);
+  auto last = [&](HttpMethod method) {
+    std::shared_ptr<HttpRequest> found;
+    for (const auto& r : fake->Sent()) found = r->Method() == method ? r : found;
+    return found;
+  };
+  const struct {
+    const char* what;
+    bool upload;     // left waiting: an upload, else a deletion from the private pool
+    int lateStatus;  // its reply, after the window was left
+  } cases[] = {
+      {"saved late, then a disc deletion", true, 200},
+      {"failed late, then a disc deletion", true, 500},
+      {"deleted late, then a server save", false, 204},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    store.pools["reef"] = {{"eel.json", "[3]"}};
+    roots.WriteUser("creatures/fish.json", "[1]");
+    OpenOn();
+    window.selector.modeSwitch->activeHalf = 0;
+    Online(true);
+    store.hold = true;
+    if (c.upload) {
+      Type("whale");
+      Hit(KeyCode::kEnter);
+    } else {
+      window.selector.nameBox->SetText("eel", true);
+      Run();
+      Click(window.selector.trashButton);
+      window.confirmation.Answer(true);
+      Run();
+    }
+    ASSERT_EQ(window.GetState(), FileModal::kWaiting);
+    Hit(KeyCode::kEscape);
+    ASSERT_FALSE(window.active);
+    store.hold = false;
+    fake->Finish(last(c.upload ? HttpMethod::Post : HttpMethod::Delete), c.lateStatus, "");
+
+    OpenOn();
+    if (c.upload) {
+      // A disc deletion returns to the list.
+      Online(false);
+      window.selector.nameBox->SetText("fish", true);
+      Run();
+      Click(window.selector.trashButton);
+      window.confirmation.Answer(true);
+      Run();
+      EXPECT_EQ(window.GetState(), FileModal::kWaiting);
+      Run(FileModal::kDeletePauseMs / 16 + 2);
+      EXPECT_EQ(window.GetState(), FileModal::kSave);
+      EXPECT_FALSE(Files::LoadText(Files::UserRoot() + "creatures/fish.json"));
+      EXPECT_EQ(Logged("as 'whale'"), 0);
+      Hit(KeyCode::kEscape);
+    } else {
+      // A server save waits for its own reply, and shows it.
+      Online(true);
+      store.hold = true;
+      Type("orca");
+      Hit(KeyCode::kEnter);
+      Run(FileModal::kDeletePauseMs / 16 + 2);
+      EXPECT_EQ(window.GetState(), FileModal::kWaiting);
+      fake->Finish(last(HttpMethod::Post), 200, "{}");
+      Run(2);
+      EXPECT_EQ(window.GetState(), FileModal::kSaved);
+      Type("x");
+    }
+    EXPECT_FALSE(window.active);
+    if (window.active) window.Finish();
+  }
+}
+
 TEST_F(FileModalTest, DeletesOnDiscAndFromAPrivatePool) {
   roots.WriteUser("creatures/fish.json", "[1]");
+  roots.WriteUser("creatures/cod.json", "[2]");
   OpenOn();
   Type("fis");
   EXPECT_FALSE(window.selector.trashButton->IsShown()) << "no creature has that name";
@@ -424,7 +501,11 @@ TEST_F(FileModalTest, DeletesOnDiscAndFromAPrivatePool) {
   EXPECT_EQ(window.GetState(), FileModal::kWaiting);
   Run(3);
   EXPECT_EQ(window.GetState(), FileModal::kSave);
-  EXPECT_TRUE(window.selector.Listed("fish"));  // until the window opens again
+  // The list follows at once: the name goes from it and from the entry.
+  Run();
+  EXPECT_EQ(Tags(), std::vector<std::string>{"cod"});
+  EXPECT_EQ(window.selector.Name(), "");
+  EXPECT_FALSE(window.selector.trashButton->IsShown());
   Hit(KeyCode::kEscape);
   OpenOn();
   Run(2);
@@ -552,10 +633,11 @@ TEST_F(FileModalTest, TurnedToSaveUnlessItOnlyLoads) {
 
 TEST_F(FileModalTest, ChosenPoolIsStoredAndItsListShown) {
   store.pools["tarninals"]["shark.json"] = "[1]";
-  store.pools["reef"]["eel.json"] = "[2]";
+  store.pools["reef"]["moray.json"] = "[2]";
   OpenOn();
   Online(true);
   EXPECT_EQ(Tags(), std::vector<std::string>{"shark"});
+  EXPECT_EQ(Logged("file window lists 1 of 1 names from the server: shark"), 1);
   EXPECT_EQ(window.selector.poolButton->label->text, "Public server");
   Click(window.selector.poolButton);
   ASSERT_TRUE(window.poolChooser.active);
@@ -567,8 +649,13 @@ TEST_F(FileModalTest, ChosenPoolIsStoredAndItsListShown) {
   EXPECT_EQ(settings.GetString("pool"), "reef");
   EXPECT_TRUE(window.selector.Online());
   // A list of the same length is the new pool's.
-  EXPECT_EQ(Tags(), std::vector<std::string>{"eel"});
+  EXPECT_EQ(Tags(), std::vector<std::string>{"moray"});
   EXPECT_EQ(window.selector.poolButton->label->text, "REEF");
+  // A private pool's creatures stay out of the print, as its name does.
+  EXPECT_EQ(Logged("file window lists 1 of 1 names from the server (private pool)"), 1);
+  Type("x");
+  EXPECT_EQ(Logged("file window lists 0 of 1 names from the server (private pool)"), 1);
+  EXPECT_EQ(Logged("moray"), 0);
 }
 
 TEST_F(FileModalTest, FailedFetchHoldsDiscAndTheRefreshButtonSpins) {
@@ -593,6 +680,43 @@ TEST_F(FileModalTest, FailedFetchHoldsDiscAndTheRefreshButtonSpins) {
   EXPECT_TRUE(window.selector.Online());
   EXPECT_FLOAT_EQ(window.selector.refreshAngle, (angle - 5) * 0.8f * 0.8f);
   EXPECT_FLOAT_EQ(window.selector.refreshIcon->rotation, window.selector.refreshAngle);
+}
+
+// With no creature server set up, the greyed ONLINE half and the pool
+// chooser say so on screen; with one that fails they say nothing of it.
+TEST_F(FileModalTest, NoServerSetUpIsSaidOnScreen) {
+  const struct {
+    const char* endpoint;
+    bool said;
+  } cases[] = {{"", true}, {"ftp://store.test", true}, {"https://store.test", false}};
+  store.pools.clear();  // every fetch and pool check fails
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.endpoint);
+    settings.SetString("server_endpoint", c.endpoint, false);
+    OpenOn();
+    Online(true);
+    ASSERT_TRUE(window.selector.targetSwitch->locked);
+    EXPECT_FALSE(window.selector.noServerTip->IsShown());
+    const Vector2 online = Centre(window.selector.targetSwitch->halves[1]);
+    MoveMouse(online.x, online.y);
+    Run(2);
+    EXPECT_EQ(window.selector.noServerTip->IsShown(), c.said);
+    ASSERT_GE(window.selector.noServerTip->lines.size(), 2u);
+    EXPECT_EQ(window.selector.noServerTip->lines[1]->text.find("No creature server is set up."), 0u);
+
+    Click(window.selector.poolButton);
+    ASSERT_TRUE(window.poolChooser.active);
+    window.poolChooser.nameBox->SetText("REEF", true);
+    Hit(KeyCode::kEnter);
+    Run(2);
+    ASSERT_EQ(window.poolChooser.state, BucketModal::kError);
+    const std::string& answer = window.poolChooser.message->text;
+    EXPECT_EQ(answer.find(c.said ? "No creature server is set up." : "Something went wrong."), 0u) << answer;
+    Hit(KeyCode::kEscape);
+    ASSERT_FALSE(window.poolChooser.active);
+    Hit(KeyCode::kEscape);
+    ASSERT_FALSE(window.active);
+  }
 }
 
 TEST_F(FileModalTest, WaitingFaceBlinks) {

@@ -163,6 +163,10 @@ TEST_F(PlayerSaveLoadTest, DiscSavesLoadsAndDeletesTheUsersOwnFiles) {
   roots.WriteUser("creatures/stuck.json/inside", "old");
   Helper().Save("stuck", false);
   EXPECT_EQ(Logged("Show: Failed to save stuck."), 1);
+  // The log says why, in the system's words.
+  EXPECT_EQ(Logged("ERROR: could not save creature 'stuck' to '" + UserFile("stuck.json") +
+                   "': cannot rename: Is a directory"),
+            1);
   EXPECT_EQ(ReadFile(UserFile("stuck.json/inside")), "old");
   // A save whose writer fails midway: the old file stays whole and nothing
   // is left beside it.
@@ -171,12 +175,38 @@ TEST_F(PlayerSaveLoadTest, DiscSavesLoadsAndDeletesTheUsersOwnFiles) {
   Helper().Save("whole", false);
   Files::TempFileWriter::SetWriteFunction(nullptr);
   EXPECT_EQ(Logged("Show: Failed to save whole."), 1);
+  EXPECT_EQ(Logged("ERROR: could not save creature 'whole' to '" + UserFile("whole.json") +
+                   "': cannot write: No space left on device"),
+            1);
   EXPECT_EQ(ReadFile(UserFile("whole.json")), "old");
   EXPECT_EQ(FileNames(roots.User() + "creatures"), (std::vector<std::string>{"fish.json", "stuck.json", "whole.json"}));
   Helper().Load("nowhere", false);
   Update();
   EXPECT_EQ(window->Player(), before);
   EXPECT_EQ(Logged("Show: Failed to load nowhere."), 1);
+}
+
+// A file that is not there is said to be missing, an empty one empty.
+TEST_F(PlayerSaveLoadTest, ADiscLoadTellsAMissingFileFromAnEmptyOne) {
+  Helper().Save("fish", false);
+  Helper().Delete("fish", false);  // as the file window's trash button does
+  roots.WriteUser("creatures/blank.json", "");
+  roots.WriteData("creatures/shipped-blank.json", "");
+  const struct {
+    const char* name;
+    const char* said;
+  } loads[] = {
+      {"nowhere", "There is no such file."},
+      {"fish", "There is no such file."},
+      {"blank", "It is empty."},
+      {"shipped-blank", "It is empty."},
+  };
+  for (const auto& c : loads) {
+    Helper().Load(c.name, false);
+    Update();
+    EXPECT_EQ(TheLevel().ShowTextLabel()->text, "Failed to load " + std::string(c.name) + ". " + c.said);
+    EXPECT_EQ(window->Player(), first) << c.name;
+  }
 }
 
 // A link in the player's creatures that leads out of the folder is neither
