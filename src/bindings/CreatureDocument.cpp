@@ -497,8 +497,6 @@ std::unique_ptr<Creature> Build(ordered_json kept, DishEngine& dish) {
   // Nor does it keep the motor units left out: a stranger's million unit
   // records would ride along in every undo step, egg and autosave.
   DropUnitRecords((*creature->cachedJson)[3], droppedUnits);
-  for (b2Joint* joint : CreatureDocument::JointsFromJson(jointRecords, document[1], bodies, *dish.physics))
-    creature->AddJoint(joint);
   if (document.size() > 9 && document[9].is_array()) {
     for (auto& photophore : Photophore::FromJson(creature->CollectLights(), document[9], &brain))
       creature->AdoptPhotophore(std::move(photophore));
@@ -506,6 +504,11 @@ std::unique_ptr<Creature> Build(ordered_json kept, DishEngine& dish) {
 
   for (Branch* b : creature->branches) creature->AdoptBranch(b);
   creature->SetPosition(Vector2(), 0.0f);
+  // A joint takes its rest angle from its bodies as they lie: a document
+  // written mid-swim holds a bent pose, so the joints are made only once the
+  // placement has laid the branches out as designed.
+  for (b2Joint* joint : CreatureDocument::JointsFromJson(jointRecords, document[1], bodies, *dish.physics))
+    creature->AddJoint(joint);
   for (ICreatureMuscle* view : creature->muscles) {
     if (auto* muscle = dynamic_cast<Muscle*>(view)) {
       for (auto& unit : muscle->units) unit->CreateSprites();

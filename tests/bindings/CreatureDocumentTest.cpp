@@ -1,7 +1,10 @@
 // The creature document: its sections, joints, round trips and refusals.
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <set>
 
+#include "../../tools/creaturecheck/HeadlessDish.h"
 #include "BindingsTestKit.h"
 #include "bindings/CreatureDocument.h"
 #include "body/limbs/Branch.h"
@@ -485,6 +488,48 @@ TEST_F(CreatureDocumentTest, MotorUnitsTheLoaderDropsLeaveTheCreaturesDocument) 
   EXPECT_EQ((*loaded->cachedJson)[3].size(), 30u);
 
   ExpectItsDocumentLoadsAgainQuietly(loaded.get());
+}
+
+// A shipped creature's document written mid-swim holds a bent pose; read
+// again, every hinge lies within its limits and every weld at its angle.
+TEST_F(CreatureDocumentTest, ACreatureSavedMidSwimLoadsWithItsJointsInPlace) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(SourceDir() + "/data/creatures/")) {
+    if (entry.path().extension() == ".json") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  ASSERT_FALSE(files.empty());
+  float mostBent = 0;
+  for (const auto& path : files) {
+    SCOPED_TRACE(path.filename().string());
+    HeadlessDish sea;
+    std::unique_ptr<Creature> made =
+        CreatureDocument::FromJsonText(Files::LoadText(path.string()).value_or(""), sea.dish);
+    ASSERT_TRUE(made);
+    auto* swimmer = static_cast<Creature*>(sea.dish.AddCreature(std::move(made)));
+    sea.Run(600);
+    ASSERT_FALSE(swimmer->IsDestroyed());
+    for (b2Joint* j : swimmer->joints) {
+      if (j->GetType() == e_revoluteJoint)
+        mostBent = std::max(mostBent, std::fabs(static_cast<b2RevoluteJoint*>(j)->GetJointAngle()));
+    }
+    auto again = CreatureDocument::FromJson(CreatureDocument::ToJson(*swimmer), dish);
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->joints.size(), swimmer->joints.size());
+    constexpr float kSlack = 1e-3f;  // radians
+    for (b2Joint* j : again->joints) {
+      const float turn = j->GetBodyB()->GetAngle() - j->GetBodyA()->GetAngle();
+      if (j->GetType() == e_revoluteJoint) {
+        auto* hinge = static_cast<b2RevoluteJoint*>(j);
+        EXPECT_GE(hinge->GetJointAngle(), hinge->GetLowerLimit() - kSlack);
+        EXPECT_LE(hinge->GetJointAngle(), hinge->GetUpperLimit() + kSlack);
+      } else if (j->GetType() == e_weldJoint) {
+        EXPECT_NEAR(turn - static_cast<b2WeldJoint*>(j)->GetReferenceAngle(), 0.0f, kSlack);
+      }
+    }
+    again->Destroy();
+  }
+  EXPECT_GT(mostBent, 0.3f) << "the swimmers were saved with their hinges bent";
 }
 
 }  // namespace

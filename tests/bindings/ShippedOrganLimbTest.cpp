@@ -253,6 +253,31 @@ TEST_F(ShippedOrganLimbs, TheHarpoonFiresLatchesAndReelsBack) {
   EXPECT_EQ(ErrorLines(), 0);
 }
 
+// A dead harpooner whose barrel decomposes before the head: the head goes
+// with the barrel, and the creature, down to no branch, leaves the dish
+// within two decompose periods of its death.
+TEST_F(ShippedOrganLimbs, ADeadHarpoonerWhoseBarrelGoesFirstLeavesTheDish) {
+  auto* harpoon = Grow<OrganHarpoon>("harpoon");
+  ASSERT_NE(harpoon, nullptr);
+  Run(10);
+  ASSERT_NE(harpoon->weld, nullptr) << "loaded, its head and barrel known";
+  Branch* barrel = harpoon->parent;
+  const Creature* dead = creature;
+  creature->baseBranch->health = 0;
+  Run(2);
+  ASSERT_FALSE(creature->IsAlive());
+  ASSERT_TRUE(barrel->DecomposeTimer().has_value());
+  // The barrel's decompose timer runs out first: the step removes it so.
+  barrel->Gib(1.0f);
+  creature->RemoveBranch(barrel, false, false);
+  const int decomposePeriodFrames = 35000 / 16 + 1;
+  Run(2 * decomposePeriodFrames);
+  const bool inDish =
+      std::any_of(dish.creatures.begin(), dish.creatures.end(), [dead](const auto& c) { return c.get() == dead; });
+  EXPECT_FALSE(inDish);
+  EXPECT_EQ(ErrorLines(), 0);
+}
+
 // While its cell is excited the sucker holds to the rock it touches and the
 // creature cannot be pulled off; inhibited, it lets go.
 TEST_F(ShippedOrganLimbs, TheSuckerHoldsToRockAndLetsGo) {

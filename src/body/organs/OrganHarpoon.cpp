@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/Log.h"
+#include "body/Creature.h"
 #include "body/limbs/Branch.h"
 #include "body/dish/DishItem.h"
 #include "body/physics/PhysicsEngine.h"
@@ -139,7 +140,13 @@ void OrganHarpoon::Act() {
     return;
   }
   if (parent->destroyed) {
-    head->Destroy();
+    // Through its creature: a head destroyed but left in its list would keep
+    // a dead creature, brain and all, in the dish for good.
+    if (head->creature != nullptr) {
+      head->creature->RemoveBranch(head, false, false);
+    } else {
+      head->Destroy();
+    }
     return;
   }
   cooldownTimer.Update();

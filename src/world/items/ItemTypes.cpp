@@ -133,6 +133,9 @@ Creature* ItemEgg::Hatch() {
     if (std::unique_ptr<Creature> creature = ReadUntrustedCreature(*dish, *creatureJson)) {
       creature->name = creatureName;
       creature->id = id;
+      // Its bodies were built in the collision group of the id it was read
+      // with; the eggs it lays take this one's, and must not touch it.
+      for (Branch* branch : creature->branches) creature->AdoptBranch(branch);
       creature->calories = kHatchlingCalories;
       creature->SetPosition(at, 0.0f);
       hatched = creature.get();

@@ -17,9 +17,11 @@
 #include "bindings/ScriptBindings.h"
 #include "body/Creature.h"
 #include "body/CreatureParts.h"
+#include "body/limbs/Branch.h"
 #include "body/dish/DishEngine.h"
 #include "platform/InputState.h"
 #include "support/AssetCacheReset.h"
+#include "support/FlagGame.h"
 #include "support/TempFolders.h"
 #include "support/TestSupport.h"
 #include "support/TestServices.h"
@@ -294,6 +296,44 @@ TEST_F(EggsTest, AnEggKeepsOutOfItsParentsWay) {
   TheCreaturePartMakers().eggs = nullptr;
   ASSERT_NE(dynamic_cast<ItemEgg*>(laid), nullptr);
   EXPECT_FALSE(static_cast<ItemEgg*>(laid)->playerEgg);
+}
+
+// A hatchling takes its egg's id; the eggs it lays then must not collide
+// with any of its bodies, as the physics' own filter decides.
+TEST_F(EggsTest, AHatchlingNeverCollidesWithTheEggsItLays) {
+  ItemEgg* egg = ItemEgg::FromJsonText(dish, Middle(), BaseCreatureText(), false);
+  ASSERT_NE(egg, nullptr);
+  Creature* hatchling = egg->Hatch();
+  ASSERT_NE(hatchling, nullptr);
+  ASSERT_EQ(hatchling->id, egg->id);
+
+  RunningGame game;
+  auto level = std::make_unique<FlagLevel>();
+  level->flags = {"egg_laying"};
+  game.level = std::move(level);
+  shared.SetGameWindow(&game);
+  InstallEggSpawner();
+  hatchling->calories = 200.0f;
+  const size_t itemsBefore = dish.items.size();
+  hatchling->UpdateFrame();
+  TheCreaturePartMakers().eggs = nullptr;
+  shared.SetGameWindow(nullptr);
+  ASSERT_EQ(dish.items.size(), itemsBefore + 1) << "one egg laid";
+  auto* laid = dynamic_cast<ItemEgg*>(dish.items.back().get());
+  ASSERT_NE(laid, nullptr);
+  ASSERT_NE(laid->body, nullptr);
+
+  b2ContactFilter filter;
+  int pairs = 0;
+  for (Branch* branch : hatchling->branches) {
+    for (b2Fixture* mine = branch->body->GetFixtureList(); mine; mine = mine->GetNext()) {
+      for (b2Fixture* shell = laid->body->GetFixtureList(); shell; shell = shell->GetNext()) {
+        ++pairs;
+        EXPECT_FALSE(filter.ShouldCollide(mine, shell));
+      }
+    }
+  }
+  EXPECT_GT(pairs, 0);
 }
 
 TEST_F(EggsTest, ANestSettlesOnRockAndKeepsSixFae) {
