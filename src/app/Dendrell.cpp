@@ -340,7 +340,7 @@ void Dendrell::EndGracefully() {
   // Quitting inside a level skips the game window's end, where a win's
   // unlocks and the workshop's recording are kept.
   if (PlayMode* game = Shared().gameWindow) game->KeepAtExit();
-  Log("~~~~~ ending with grace ~~~~~");
+  Log(kGracefulEndLine);
   PrintLogger::ArchiveLog();
   Fatal("");
 }

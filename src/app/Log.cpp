@@ -1,8 +1,10 @@
 #include "app/Log.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/AppState.h"
+#include "app/DriverLines.h"
 #include "app/files/PrintLogger.h"
 #include "app/SharedObjects.h"
 #include "platform/ConsolePrint.h"
@@ -14,6 +16,8 @@ struct LogMirror {
   int* faultsLeft = nullptr;  // the lines a LogFaultLimit still lets through; none while none lives
   int scopedLeft = 0;         // those of a limit without a budget
   long faultsHidden = 0;      // hidden since the limit began
+  int driverLines = -1;       // -1 until the environment is read
+  int64_t printed = 0;        // lines printed in this run
 };
 
 LogMirror& State() { return appState->Owned<LogMirror>(); }
@@ -54,6 +58,7 @@ void Print(const std::string& text, bool fault) {
   std::fwrite(message.data(), 1, message.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
+  ++state.printed;
   if (state.copy) state.copy(message);
   if (Shared().logger) Shared().logger->AppendLine(message);
 }
@@ -92,6 +97,19 @@ LogFaultLimit::~LogFaultLimit() {
   const std::string count = std::to_string(state.faultsHidden);
   Log("ERROR: " + count + (countTail_.empty() ? " more faults of " + what_ + " were not shown" : " " + countTail_));
 }
+
+bool DriverLinesOn() {
+  int& on = State().driverLines;
+  if (on < 0) {
+    const char* asked = std::getenv("DENDRELL_DRIVER_LINES");
+    on = asked != nullptr && std::string(asked) == "1" ? 1 : 0;
+  }
+  return on == 1;
+}
+
+void SetDriverLines(bool on) { State().driverLines = on ? 1 : 0; }
+
+int64_t LogLinesPrinted() { return State().printed; }
 
 void SetLogMirror(std::function<void(const std::string&)> mirror) { State().copy = std::move(mirror); }
 

@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "app/DriverLines.h"
 #include "app/Log.h"
 #include "gui/ZelCanvas.h"
 #include "gui/widgets/ZelGuiElement.h"
 #include "render/DrawLayer.h"
 
 void LayoutPrint::Note(const std::string& name, ZelGuiElement& element, ZelCanvas& canvas) {
+  if (!DriverLinesOn()) return;
   const DrawLayer* layer = canvas.FindLayer(element.layerName.empty() ? "main" : element.layerName);
   if (layer == nullptr || !element.IsVisible() || !(element.GetAlpha() > 1 - element.GetFadeSnap())) {
     seen_.erase(name);
@@ -19,6 +21,7 @@ void LayoutPrint::Note(const std::string& name, ZelGuiElement& element, ZelCanva
 
 void LayoutPrint::NoteBox(const std::string& name, const DrawLayer& layer, Vec2f topLeft, Vec2f bottomRight,
                           ZelCanvas& canvas) {
+  if (!DriverLinesOn()) return;
   const Vec2f a = canvas.LayerToScreen(topLeft, layer);
   const Vec2f b = canvas.LayerToScreen(bottomRight, layer);
   Stands(name, {static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)),

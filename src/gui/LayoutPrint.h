@@ -15,7 +15,8 @@ class ZelGuiElement;
 // of its own: "layout: PREFIX 'NAME' X Y W H", a rectangle in window pixels.
 // A line comes once the element has stood still for a few frames, fully
 // shown (its button takes clicks from then on), at a rectangle other than
-// the one printed last; a hidden element prints again once shown.
+// the one printed last; a hidden element prints again once shown. Only
+// while DriverLinesOn: a player's log has no use for them.
 class LayoutPrint {
  public:
   explicit LayoutPrint(std::string prefix) : prefix_(std::move(prefix)) {}

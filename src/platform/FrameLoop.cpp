@@ -14,12 +14,11 @@
 #include "platform/Fatal.h"
 #include "platform/InputState.h"
 #include "platform/KeyTable.h"
+#include "platform/Termination.h"
 
 namespace {
 
-// Stays a file-scope flag: a signal handler may only touch a lock-free one.
-volatile std::sig_atomic_t termRequested = 0;
-void OnTerm(int) { termRequested = 1; }
+void OnTerm(int) { Termination::Request(); }
 
 // Stays a function static: GLFW's error callback carries no user pointer.
 std::string& LastGlfwError() {
@@ -152,7 +151,7 @@ int Run(IApplication& app, SoundHooks sound) {
   glfwSetWindowIconifyCallback(window, OnIconify);
   glfwSetWindowFocusCallback(window, OnFocus);
 
-  termRequested = 0;
+  Termination::Clear();
   struct sigaction term {
   }, previousTerm{};
   term.sa_handler = OnTerm;
@@ -182,8 +181,8 @@ int Run(IApplication& app, SoundHooks sound) {
     }
     callbacks.pending.clear();
 
-    if (termRequested || glfwWindowShouldClose(window)) {
-      termRequested = 0;
+    if (Termination::Requested() || glfwWindowShouldClose(window)) {
+      Termination::Clear();
       core.Close();
       break;
     }

@@ -78,6 +78,23 @@ void BudgetExhausted() {
   LimitFault("Statement budget exhausted");
 }
 
+void ChargeStatements(int64_t statements) {
+  int64_t& left = vmMemory.run.remainingBudget;
+  if (left == kNoBudget || statements <= 0) return;
+  left = statements > left ? -1 : left - statements;
+  if (left < 0) BudgetExhausted();
+}
+
+void StatementCheck() {
+  if (vmMemory.run.remainingBudget < 0) BudgetExhausted();
+  // Only a run under a budget is stopped: one without is in no contained
+  // run, and a fault would have no one to end it.
+  const VMMemory::Run& run = vmMemory.run;
+  if (Termination::Requested() && !run.trusted && run.limits.statementBudget >= 0) {
+    LimitFault("Stopped: the game is asked to end");
+  }
+}
+
 void CheckTextLength(size_t length) {
   const size_t limit = vmMemory.run.limits.maxTextLength;
   if (length > limit) LimitFault("Text longer than the limit of " + std::to_string(limit));

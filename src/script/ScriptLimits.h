@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/Termination.h"
 #include "script/ScriptRunLimits.h"
 #include "script/memory/VMMemory.h"
 
@@ -46,6 +47,14 @@ inline void CheckStack();
 // Remembers where the outermost run began on the stack.
 void MarkStackBase(const void* address);
 [[noreturn]] void BudgetExhausted();
+// Charges `statements` more against the budget in force (a native call
+// pays for its work so), raising the budget's fault when it runs out.
+void ChargeStatements(int64_t statements);
+// The slow path of CountStatement: the budget is spent, or the game was
+// asked to end, which stops a run under a budget (a level's script, a
+// creature document's); the game's own scripts end by themselves, and a
+// fault in them would end the game as a crash.
+void StatementCheck();
 // What is left of the statement budget in force (a name for the field in
 // vmMemory.run, which bindings read to share a budget between runs).
 inline int64_t& remainingBudget = vmMemory.run.remainingBudget;
@@ -84,7 +93,8 @@ inline void ScriptLimits::EnterCall() {
 inline void ScriptLimits::LeaveCall() { --vmMemory.run.callDepth; }
 
 inline void ScriptLimits::CountStatement() {
-  if (--vmMemory.run.remainingBudget < 0) BudgetExhausted();
+  if (--vmMemory.run.remainingBudget < 0 || Termination::Requested()) [[unlikely]]
+    StatementCheck();
 }
 
 // Marks one level of VMScope::Run on the stack; the outermost one records

@@ -278,6 +278,97 @@ TEST_F(RunLogTest, ARunKilledWhileItArchivedLeftNoCrash) {
   }
 }
 
+// A run killed after it had saved everything and printed the graceful
+// end's line, before its log was archived, ended well: the next start
+// archives that log rather than keep it as a crash.
+TEST_F(RunLogTest, ARunKilledAfterItsGracefulEndLineIsArchivedNotKeptAsACrash) {
+  const std::string grace = kGracefulEndLine;
+  const struct {
+    const char* what;
+    std::string runLog;
+    bool endedWell;
+  } cases[] = {
+      {"CR LF", "played\r\nsaved\r\n" + grace + "\r\n", true},
+      {"LF", "played\n" + grace + "\n", true},
+      {"the only line", grace + "\r\n", true},
+      {"a line after it", "played\r\n" + grace + "\r\nERROR: late\r\n", false},
+      {"cut short", "played\r\n" + grace.substr(0, 10), false},
+      {"no end line", "played\r\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(logs);
+    fs::create_directories(logs);
+    WriteFile(logs + "crashlog.txt", c.runLog);
+    logger = PrintLogger::RotateCrashLog(true, logs);
+    EXPECT_TRUE(Shared().logger->isReady);
+    EXPECT_EQ(ReadFile(logs + "crashlog.txt"), "");
+    if (c.endedWell) {
+      EXPECT_EQ(Shared().logger->keptName, "");
+      EXPECT_THAT(FileNames(logs), ElementsAre("crashlog.txt", "log_2020_5_7_905.txt"));
+      EXPECT_EQ(ReadFile(logs + "log_2020_5_7_905.txt"), c.runLog);
+    } else {
+      EXPECT_EQ(Shared().logger->keptName, "crashlog_2020-5-7_905.txt");
+      EXPECT_THAT(FileNames(logs), ElementsAre("crashlog.txt", "crashlog_2020-5-7_905.txt"));
+    }
+  }
+}
+
+// A runaway that prints without end fills the run log up to its cap and no
+// further, with one line that says so; the console keeps every line, and
+// the fatal path's message and the graceful end still reach the file.
+TEST_F(RunLogTest, TheRunLogStopsGrowingAtItsCapWithOneLine) {
+  logger = PrintLogger::RotateCrashLog(false, logs);
+  logger->capBytes = 50;
+  testing::internal::CaptureStdout();
+  for (int i = 0; i < 20; ++i) Log("line " + std::to_string(i));  // 7 bytes each, 8 from line 10
+  EXPECT_EQ(testing::internal::GetCapturedStdout().size(), 20u * 9u + 10u);
+  const std::string capped =
+      "line 0\nline 1\nline 2\nline 3\nline 4\nline 5\nline 6\n"
+      "ERROR: the run log reached its cap of 50 bytes; later lines are on the console only\n";
+  EXPECT_EQ(ReadFile(logs + "crashlog.txt"), capped);
+  Log(kGracefulEndLine);
+  EXPECT_EXIT(Fatal("last words"), testing::ExitedWithCode(255), "");
+  EXPECT_EQ(ReadFile(logs + "crashlog.txt"), capped + kGracefulEndLine + "\nlast words\n");
+}
+
+// A line the disc cannot take (here a file-size limit, as a full disc) is
+// left out whole, never half; the first of a run of them is said on
+// standard error with the reason, and the next line that can be written
+// says how many are missing. A copy that cannot be made whole is not kept.
+TEST_F(RunLogTest, LinesThatCannotBeWrittenAreSaidWithTheReason) {
+  logger = PrintLogger::RotateCrashLog(false, logs);
+  const std::string fits(200, 'a');
+  Log(fits);
+  testing::internal::CaptureStderr();
+  {
+    // The captured standard error is a file too: the limit leaves it room.
+    ScopedFileSizeLimit limit(205);
+    Log("does not fit");
+    Log("nor this");
+    Log("x");
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "ERROR: could not write to the run log '" + logs +
+                      "crashlog.txt' (cannot write: File too large); lines are missing from it\n");
+  EXPECT_EQ(ReadFile(logs + "crashlog.txt"), fits + "\n");
+  Log("again");
+  EXPECT_EQ(ReadFile(logs + "crashlog.txt"),
+            fits + "\nERROR: 3 line(s) before this one could not be written to the run log\nagain\n");
+
+  // The archive cannot be written whole: the run log stays, and says why.
+  LogCapture log;
+  {
+    ScopedFileSizeLimit limit(20);
+    PrintLogger::ArchiveLog();
+  }
+  EXPECT_THAT(FileNames(logs), ElementsAre("crashlog.txt"));
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0],
+            "ERROR: could not archive the run log as log_2020_5_7_905.txt (cannot write: File too large); "
+            "it stays as crashlog.txt");
+}
+
 TEST_F(RunLogTest, UserDataThatCannotBeMadeIsReportedAndStaleTemporariesGo) {
   WriteFile(folder.Path() + "afile", "x");
   LogCapture log;

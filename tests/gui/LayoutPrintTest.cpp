@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "GuiTestKit.h"
+#include "app/DriverLines.h"
 #include "gui/LayoutPrint.h"
 #include "gui/widgets/ZelGuiShape.h"
 
@@ -13,6 +14,7 @@ class LayoutPrintTest : public guitest::GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
+    SetDriverLines(true);  // as the end-to-end runs ask
     box.Init(100, 50, 40, 30, 0);
     box.layerName = "draggable_panel";
   }
@@ -57,6 +59,15 @@ TEST_F(LayoutPrintTest, APlaceIsPrintedOnceTheShownElementRestsThereAndAgainAfte
   EXPECT_EQ(Frames(10), Lines{});
   box.SetAlpha(1);
   EXPECT_EQ(Frames(10), Lines{"layout: test 'box' 130 50 40 30"});
+}
+
+// A player's run (no driver asked for them) prints none: the title screen
+// notes its buttons every frame.
+TEST_F(LayoutPrintTest, NothingIsPrintedUnlessADriverAsks) {
+  SetDriverLines(false);
+  EXPECT_EQ(Frames(20), std::vector<std::string>{});
+  SetDriverLines(true);
+  EXPECT_EQ(Frames(10), std::vector<std::string>{"layout: test 'box' 100 50 40 30"});
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include "app/files/PrintLogger.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -13,8 +18,8 @@
 #include "platform/files/Files.h"
 
 // File operations that platform/files/Files.h does not offer yet (existence,
-// removal, folder creation, appending) use std::filesystem and std::ofstream
-// here.
+// removal, folder creation) use std::filesystem here; appending a line uses
+// the system's calls, whose failures carry a reason.
 namespace fs = std::filesystem;
 
 namespace {
@@ -44,17 +49,30 @@ bool Exists(const std::string& path) {
 }
 
 // Copies folder + source to the first free name of base, base_2, base_3, ...
-// (each + ".txt"). The copy is written atomically. Returns the name used, or
-// "" when the copy failed.
-std::string CopyToFreeName(const std::string& folder, const std::string& source, const std::string& base) {
+// (each + ".txt"). The copy is written atomically, and kept only when it
+// holds every byte of the source. Returns the name used, or "" with the
+// reason when the copy failed.
+std::string CopyToFreeName(const std::string& folder, const std::string& source, const std::string& base,
+                           std::string& reason) {
   auto bytes = Files::LoadBytes(folder + source);
-  if (!bytes) return "";
+  if (!bytes) {
+    reason = "cannot read it";
+    return "";
+  }
   for (int n = 1; n < 1000; ++n) {
     std::string name = base + (n == 1 ? "" : "_" + std::to_string(n)) + ".txt";
     if (Exists(folder + name)) continue;
     std::string_view view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    return Files::SaveAtomic(folder + name, view) ? name : "";
+    if (!Files::SaveAtomic(folder + name, view, reason)) return "";
+    std::error_code ec;
+    if (fs::file_size(folder + name, ec) != bytes->size() || ec) {
+      reason = "the copy is not whole";
+      fs::remove(folder + name, ec);
+      return "";
+    }
+    return name;
   }
+  reason = "no free name";
   return "";
 }
 
@@ -76,6 +94,44 @@ bool AlreadyArchived(const std::string& folder, const std::string& runLog) {
     if (Files::LoadBytes(folder + name) == bytes) return true;
   }
   return false;
+}
+
+// Whether the run log's last line is the graceful end's: that run was killed
+// after it had saved everything, before its log was archived.
+bool EndsGracefully(const std::string& runLog, const std::string& lineEnd) {
+  const std::string tail = std::string(kGracefulEndLine);
+  std::ifstream in(runLog, std::ios::binary);
+  if (!in) return false;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  // Either line end: the run that left it may have used the other.
+  for (const std::string& end : {lineEnd, std::string("\r\n"), std::string("\n")}) {
+    const std::string want = "\n" + tail + end;
+    const auto length = static_cast<std::streamoff>(want.size());
+    std::string seen(want.size(), '\0');
+    if (size >= length) {
+      in.seekg(size - length);
+      in.read(seen.data(), length);
+    } else if (size == length - 1) {  // the only line
+      seen[0] = '\n';
+      in.seekg(0);
+      in.read(seen.data() + 1, length - 1);
+    } else {
+      continue;
+    }
+    in.clear();
+    if (seen == want) return true;
+  }
+  return false;
+}
+
+// The stamp of an archive's name: DateStamp with "_" for "-".
+std::string ArchiveStamp() {
+  std::string stamp = DateStamp();
+  for (char& c : stamp) {
+    if (c == '-') c = '_';
+  }
+  return stamp;
 }
 
 }  // namespace
@@ -105,17 +161,25 @@ std::unique_ptr<PrintLogger> PrintLogger::RotateCrashLog(bool useCrLf, const std
   SetFatalHook([](const std::string& message) {
     // The quiet end has no message; after a graceful archive an empty line
     // would bring the run log back and pass for a crash at the next start.
-    if (Shared().logger && !message.empty()) Shared().logger->AppendLine(message);
+    if (Shared().logger && !message.empty()) Shared().logger->AppendLine(message, true);
   });
 
   const std::string runLog = folder + logger.fileName;
   if (IsFile(runLog) && AlreadyArchived(folder, runLog)) Remove(runLog);
+  std::string reason;
+  if (IsFile(runLog) && EndsGracefully(runLog, logger.lineEnd)) {
+    const std::string archived = CopyToFreeName(folder, logger.fileName, "log_" + ArchiveStamp(), reason);
+    if (!archived.empty()) {
+      Remove(runLog);
+      Log("the last run ended well but was stopped before its log was archived; archived now as " + archived);
+    }
+  }
   if (IsFile(runLog)) {
-    logger.keptName = CopyToFreeName(folder, logger.fileName, "crashlog_" + DateStamp());
+    logger.keptName = CopyToFreeName(folder, logger.fileName, "crashlog_" + DateStamp(), reason);
     if (logger.keptName.empty()) {
       // Starting a fresh log would destroy the only copy of the crash log.
       logger.isOn = false;
-      Log("ERROR: could not keep the run log left by the last run; the run log is off for this run");
+      Log("ERROR: could not keep the run log left by the last run (" + reason + "); the run log is off for this run");
       return owned;
     }
     Remove(runLog);
@@ -137,19 +201,71 @@ std::unique_ptr<PrintLogger> PrintLogger::RotateCrashLog(bool useCrLf, const std
 void PrintLogger::ArchiveLog() {
   if (!Shared().logger || !Shared().logger->isOn) return;
   PrintLogger& logger = *Shared().logger;
-  std::string stamp = DateStamp();
-  for (char& c : stamp) {
-    if (c == '-') c = '_';
-  }
-  if (!CopyToFreeName(logger.folder, logger.fileName, "log_" + stamp).empty()) {
+  const std::string name = "log_" + ArchiveStamp();
+  std::string reason;
+  if (!CopyToFreeName(logger.folder, logger.fileName, name, reason).empty()) {
     Remove(logger.folder + logger.fileName);
+  } else {
+    Log("ERROR: could not archive the run log as " + name + ".txt (" + reason + "); it stays as " + logger.fileName);
   }
 }
 
-void PrintLogger::AppendLine(const std::string& message) {
-  if (!isOn || !isReady) return;
-  std::ofstream stream(folder + fileName, std::ios::binary | std::ios::app);
-  if (!stream) return;
-  stream.write(message.data(), static_cast<std::streamsize>(message.size()));
-  stream.write(lineEnd.data(), static_cast<std::streamsize>(lineEnd.size()));
+void PrintLogger::AppendLine(const std::string& message, bool pastCap) {
+  // The graceful end's line is written past the cap too: the next start
+  // reads it to tell a run killed while it archived from a crash.
+  if (message == kGracefulEndLine) pastCap = true;
+  if (!isOn || !isReady || (full_ && !pastCap)) return;
+  std::string bytes;
+  if (linesLost_ > 0) {
+    bytes = "ERROR: " + std::to_string(linesLost_) + " line(s) before this one could not be written to the run log" +
+            lineEnd;
+  }
+  bytes += message + lineEnd;
+  if (!pastCap && written_ + static_cast<int64_t>(bytes.size()) > capBytes) {
+    full_ = true;
+    bytes = "ERROR: the run log reached its cap of " + std::to_string(capBytes) +
+            " bytes; later lines are on the console only" + lineEnd;
+  }
+  std::string reason;
+  if (Write(bytes, reason)) {
+    written_ += static_cast<int64_t>(bytes.size());
+    linesLost_ = 0;
+    return;
+  }
+  // The log cannot take the line, nor one that says why: standard error
+  // gets it, once for each run of lost lines.
+  if (linesLost_++ == 0) {
+    std::fprintf(stderr, "ERROR: could not write to the run log '%s' (%s); lines are missing from it\n",
+                 (folder + fileName).c_str(), reason.c_str());
+    std::fflush(stderr);
+  }
+}
+
+bool PrintLogger::Write(const std::string& bytes, std::string& reason) {
+  const std::string path = folder + fileName;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    reason = std::string("cannot open: ") + std::strerror(errno);
+    return false;
+  }
+  struct stat before {};
+  const bool sized = ::fstat(fd, &before) == 0;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      reason = std::string("cannot write: ") + (n < 0 ? std::strerror(errno) : "nothing written");
+      // No half line stays behind.
+      if (done > 0 && (!sized || ::ftruncate(fd, before.st_size) != 0)) reason += "; a part of the line stays";
+      ::close(fd);
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0) {
+    reason = std::string("cannot close: ") + std::strerror(errno);
+    return false;
+  }
+  return true;
 }

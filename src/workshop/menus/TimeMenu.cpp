@@ -6,6 +6,7 @@
 #include "app/Cursor.h"
 #include "app/FontNames.h"
 #include "app/Key.h"
+#include "app/DriverLines.h"
 #include "app/Log.h"
 #include "app/sound/SoundAsset.h"
 #include "app/TextUtils.h"
@@ -80,7 +81,7 @@ void TimeMenu::Update(WorkshopWindow& workshop) {
   const std::string text = FormatPercent(slider->GetValue());
   if (text != label->text) {
     label->SetText(text);
-    Log("simulation speed " + text);
+    if (DriverLinesOn()) Log("simulation speed " + text);
     if (clock->Button()) clock->Button()->highlightColour.alpha = 0.35f;
   }
   if (dish != nullptr && dish->Speed() <= 0 && Key::Hit("", KeyCode::kEnter) > 0) {

@@ -12,4 +12,12 @@ struct LevelBudget {
   int64_t statements = 1000000;
   // Bytes of text and array slots the run may make.
   int64_t build = ScriptRunLimits().buildBudget;
+
+  // What a level call pays from the statements for work that a statement
+  // count does not see: each line it prints (to the console and the run
+  // log), each creature file it reads. So a loop of such calls ends within
+  // the budget after a bounded number of lines and reads, not after a
+  // million of them.
+  static constexpr int64_t kStatementsPerLine = 100;
+  static constexpr int64_t kStatementsPerFileRead = 100;
 };

@@ -15,10 +15,12 @@
 #include "platform/data/Numbers.h"
 #include "render/sprites/GraphicSprite.h"
 #include "render/sprites/SpritesFromSvg.h"
+#include "script/ScriptLimits.h"
 #include "script/vm/VMConversions.h"
 #include "world/CreatureFiles.h"
 #include "world/items/ItemTypes.h"
 #include "world/levels/Level.h"
+#include "world/levels/LevelBudget.h"
 #include "world/levels/LevelFunctions.h"
 #include "world/levels/LevelHost.h"
 #include "world/levels/LevelScriptInterface.h"
@@ -198,10 +200,18 @@ Ref<VMValue> LevelAddCreature(LevelScriptInterface& script, const VMArgs& argume
   if (ErrorIf(name.empty(), "Level script tried to add blank creature!")) return none;
   DishEngine* dish = LevelGameDish(script, "add_creature");
   if (dish == nullptr || LevelDishIsFull(*dish)) return none;
+  // A creature found missing once is missing for the rest of the level: an
+  // update that asks for it every frame, or in a loop, reads and says
+  // nothing more.
+  if (script.missingCreatures.count(name) > 0) return none;
   // A creature's JSON would flood the log; its tags are what tells it apart.
   Log("adding creature '" + (name.size() > 80 ? name.substr(0, 80) + "..." : name) + "' with tags:");
   const CreatureTags tags = ReadCreatureTags(*dish, arguments);
+  if (!tags.json) ScriptLimits::ChargeStatements(LevelBudget::kStatementsPerFileRead);
   const std::string data = tags.json ? name : ReadCreatureFile(name);
+  if (data.empty() && !tags.json && script.missingCreatures.size() < LevelScriptInterface::kMostMissingCreatures) {
+    script.missingCreatures.insert(name);
+  }
   if (ErrorIf(data.empty(), "Could not retrieve json data for level-made creature.")) return none;
 
   int id = 0;

@@ -5,6 +5,7 @@
 
 #include "app/AppState.h"
 #include "app/files/Assets.h"
+#include "app/files/PrintLogger.h"
 #include "app/files/SafeName.h"
 #include "app/Cursor.h"
 #include "app/Log.h"
@@ -15,9 +16,11 @@
 #include "script/MathLibrary.h"
 #include "script/Parser2.h"
 #include "script/RandomLibrary.h"
+#include "script/ScriptLimits.h"
 #include "script/vm/VM.h"
 #include "script/vm/VMConversions.h"
 #include "world/levels/Level.h"
+#include "world/levels/LevelBudget.h"
 #include "world/levels/LevelHost.h"
 #include "world/rooms/Tileset.h"
 
@@ -252,6 +255,18 @@ void LevelScriptInterface::Set(VMScope&, const std::string& var, const Ref<VMVal
 
 Ref<VMValue> LevelScriptInterface::Call(VMScope&, const std::string& call, const VMArgs& arguments) {
   Ref<LevelScriptInterface> keep(this);
+  // The call pays for the lines it printed, less those that calls inside it
+  // (a sub-script's) paid for already.
+  const int64_t printedBefore = LogLinesPrinted();
+  const int64_t chargedBefore = linesCharged_;
+  Ref<VMValue> value = Dispatch(call, arguments);
+  const int64_t lines = LogLinesPrinted() - printedBefore - (linesCharged_ - chargedBefore);
+  linesCharged_ += lines;
+  ScriptLimits::ChargeStatements(lines * LevelBudget::kStatementsPerLine);
+  return value;
+}
+
+Ref<VMValue> LevelScriptInterface::Dispatch(const std::string& call, const VMArgs& arguments) {
   if (Ref<VMValue> value = CallCore(call, arguments)) return value;
   if (Ref<VMValue> value = CallLevelMapBuiltin(*this, call, arguments)) return value;
   if (Ref<VMValue> value = CallLevelSceneBuiltin(*this, call, arguments)) return value;

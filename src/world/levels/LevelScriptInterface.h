@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,9 +70,18 @@ class LevelScriptInterface final : public VMNativeObject {
   // What the level functions read of the game for this script.
   const LevelReads& Reads() const { return reads_; }
 
+  // Creature names level.add_creature found no file for: asked again, they
+  // are refused at once, unread and unsaid. Only so many are kept.
+  static constexpr size_t kMostMissingCreatures = 256;
+  std::set<std::string> missingCreatures;
+
  private:
   // Logs the line once per level, with " (not logged again)".
   void SayRefusalOnce(const std::string& line);
+
+  // Calls dispatched through Call; lines already paid for by a call.
+  Ref<VMValue> Dispatch(const std::string& call, const VMArgs& arguments);
+  int64_t linesCharged_ = 0;
 
   LevelReads reads_;
   SaidOnce refusalsSaid_{kMostRefusalsSaid};

@@ -12,6 +12,9 @@
 # start_tutorial NAME, which opens the tutorial's workshop. The waits on the
 # game (lines, pictures, input sent until the game takes it) are await.sh's.
 set -uo pipefail
+# The game prints where its elements stand ("layout: ...") and the
+# simulation speed only for a driver that asks; these scripts read both.
+export DENDRELL_DRIVER_LINES=1
 BUILD="$(cd "${1:?build folder}" && pwd)"
 HERE="$(cd "$(dirname "$0")" && pwd)"
 ROOT="$(cd "$HERE/../.." && pwd)"

@@ -455,6 +455,35 @@ TEST_F(LevelFunctionsTest, ALevelHoldsAtMostTwoHundredCreaturesAndEggs) {
   EXPECT_EQ(seen.Count("ERROR: Level script tried to add more than 200 creatures and eggs."), 100);
 }
 
+// An update that loops on creatures that cannot be read (a fuzzed level's)
+// stops within its budget after a bounded number of reads and lines, not
+// after hundreds of thousands: a missing creature is read and said once
+// for the level, and a call pays for each line it prints and each file it
+// reads, so a name that is new each time ends the loop too.
+TEST_F(LevelFunctionsTest, ALoopOfCreaturesThatCannotBeReadEndsWithinItsBudget) {
+  constexpr int64_t kStatements = 20000;
+  const struct {
+    const char* what;
+    const char* update;
+    int64_t mostLines;  // over three updates
+  } rows[] = {
+      {"one missing name", "while (1) { level.add_creature(\"x\", \"pos:1,2\"); }", 10},
+      {"a new name each time", "var i = 0; while (1) { level.add_creature(\"x\" + i, \"pos:1,2\"); i = i + 1; }",
+       3 * (kStatements / LevelBudget::kStatementsPerLine + 2)},
+  };
+  for (const auto& row : rows) {
+    WorldLog seen;
+    Load(row.update).budget = {kStatements, int64_t{1} << 20};
+    for (int frame = 0; frame < 3; ++frame) level->Update();
+    EXPECT_LE(static_cast<int64_t>(seen.lines.size()), row.mostLines) << row.what;
+    EXPECT_EQ(seen.Count("Statement budget exhausted (not logged again)"), 1) << row.what;
+  }
+  WorldLog seen;
+  Load("while (1) { level.add_creature(\"x\", \"pos:1,2\"); }");
+  for (int frame = 0; frame < 3; ++frame) level->Update();
+  EXPECT_EQ(seen.Count("ERROR: Could not retrieve json data for level-made creature."), 1);
+}
+
 TEST_F(LevelFunctionsTest, ContestantsHatchFromTheChoosersResult) {
   Update("level.load_room(\"start\"); level.r = level.add_contestant_creature(1, \"nest\");");
   EXPECT_EQ(level->variables["r"], "0");

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "app/MathUtils.h"
+#include "platform/Termination.h"
 #include "platform/files/Files.h"
 #include "script/ScriptFault.h"
 #include "script/ScriptTestSupport.h"
@@ -153,6 +154,32 @@ TEST_F(LevelScriptTest, MissingArgumentsAndRunawayLoopsStopOnlyThatRun) {
     // The same fault of the next run is not said again.
     EXPECT_EQ(seen.Count("ERROR: stopped the level's update"), 1) << body;
   }
+}
+
+// SIGTERM while a level's update loops without end: the run stops at once,
+// not at the end of its budget (which a call that works slowly can make
+// long), and the frame ends so that the frame loop can end the game.
+TEST_F(LevelScriptTest, APendingTerminationStopsARunningScript) {
+  struct Asked {
+    Asked() {
+      SetLogMirror([this](const std::string& line) {
+        if (line == "running") Termination::Request();
+        lines.push_back(line);
+      });
+    }
+    ~Asked() {
+      SetLogMirror(nullptr);
+      Termination::Clear();
+    }
+    std::vector<std::string> lines;
+  } asked;
+  Play(LevelText("", "level.print(\"running\"); while (true) { }"), "t/level.mc", {20000000, 100000});
+  level->Update();
+  ASSERT_GE(asked.lines.size(), 2u);
+  EXPECT_EQ(asked.lines[asked.lines.size() - 2], "running");
+  EXPECT_EQ(asked.lines.back(),
+            "ERROR: stopped the level's update of 't/level.mc': DazuV D.Edition Runtime Error: Stopped: the game is "
+            "asked to end (not logged again)");
 }
 
 // An update that faults keeps being called (a fault in one branch must not
