@@ -108,6 +108,26 @@ std::map<std::string, std::string> FileEntries(const std::string& fileText) {
   return found;
 }
 
+// The settings read as numbers: a value that does not read as one (a word,
+// "nan", "inf", beyond float range) is not taken from the file.
+bool IsNumberKey(const std::string& key) {
+  for (const char* number :
+       {"framerate", "volume_music", "volume_sound", "resolution_x", "resolution_y", "antialias"}) {
+    if (key == number) return true;
+  }
+  return false;
+}
+
+// The value as C's atof reads its first 255 characters; nothing when no
+// number leads it or it is not finite as a float.
+std::optional<float> ReadNumber(const std::string& value) {
+  const std::string text = value.substr(0, 255);
+  char* end = nullptr;
+  const float number = static_cast<float>(std::strtod(text.c_str(), &end));
+  if (end == text.c_str() || !std::isfinite(number)) return std::nullopt;
+  return number;
+}
+
 // The next save would replace the file: what it held is kept beside it.
 void SetAside(const std::string& path, const std::string& why) {
   const std::string aside = Files::RenameToFreeName(path, path + ".damaged", ".", "", 100);
@@ -140,12 +160,14 @@ bool Options::Load() {
     return false;
   }
   if (text->empty()) return false;
-  const bool loaded = TakeEntries(entries);
   // Every settings file the game writes has its version line: one without
   // it is damaged, and the defaults would replace the player's values at the
   // end of the run.
-  if (loaded && entries.count("version") == 0) SetAside(path, "no version in it");
-  return loaded;
+  if (entries.count("version") == 0) {
+    SetAside(path, "no version in it");
+    return true;
+  }
+  return TakeEntries(entries);
 }
 
 bool Options::LoadText(const std::string& fileText) {
@@ -163,9 +185,18 @@ bool Options::TakeEntries(const std::map<std::string, std::string>& found) {
     takeOver = ours[0] == theirs[0] && ours[1] == theirs[1];
   }
 
-  if (takeOver) {
+  if (version == found.end()) {
+    Log("ERROR: the settings are damaged (no version in them); the settings start as default");
+  } else if (takeOver) {
     Log("Loading settings (created with version '" + stored + "')");
-    for (const auto& [key, value] : found) SetString(key, value, false);
+    for (const auto& [key, value] : found) {
+      // The default stays, so the save does not write the bad value back.
+      if (IsNumberKey(AsciiLowerCase(key)) && !ReadNumber(value)) {
+        Log("ERROR: the setting '" + AsciiLowerCase(key) + "' is not a number; it keeps its default");
+        continue;
+      }
+      SetString(key, value, false);
+    }
   } else {
     Log("GAME UPDATE DETECTED: from '" + stored + "' >>> to >>> '" + kVersion + "'");
     Log("Resetting settings to default in case it's now expecting different setting types. Sorry for the "
@@ -175,8 +206,13 @@ bool Options::TakeEntries(const std::map<std::string, std::string>& found) {
 }
 
 std::string Options::FileText() const {
+  // The version first: a file cut short still says which game wrote it, so
+  // the lines before the cut are taken over.
   std::string text;
-  for (const auto& [key, value] : settings) text += key + "\t" + value + "\n";
+  if (auto version = settings.find("version"); version != settings.end()) text += "version\t" + version->second + "\n";
+  for (const auto& [key, value] : settings) {
+    if (key != "version") text += key + "\t" + value + "\n";
+  }
   return text;
 }
 
@@ -239,9 +275,7 @@ bool Options::GetBool(const std::string& key) const { return GetString(key) == "
 float Options::GetFloat(const std::string& key) const {
   auto found = settings.find(AsciiLowerCase(key));
   if (found == settings.end()) return 0.0f;
-  std::string text = found->second.substr(0, 255);
-  float value = static_cast<float>(std::strtod(text.c_str(), nullptr));
-  return std::isfinite(value) ? value : 0.0f;
+  return ReadNumber(found->second).value_or(0.0f);
 }
 
 void Options::SetString(const std::string& rawKey, const std::string& value, bool save) {

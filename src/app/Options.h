@@ -61,7 +61,10 @@ class Options {
   // empty; true otherwise. A file whose
   // version differs from ours in major or minor is ignored (with two lines).
   // An unreadable file, or one holding text but no setting, is renamed
-  // aside (one ERROR line) before a save could replace it, and gives false.
+  // aside (one ERROR line) before a save could replace it, and gives false;
+  // one without a version line is damaged: renamed aside likewise, the
+  // defaults stay. A number setting whose value does not read as a finite
+  // number keeps its default, with one ERROR line naming the key.
   bool Load();
 
   // Takes over the text of a settings file as Load does (true when not empty).
@@ -71,7 +74,8 @@ class Options {
   // ERROR line with the reason, when the write fails (the old file stays).
   bool Save();
 
-  // The text Save writes: "key\tvalue\n" per entry, sorted by key.
+  // The text Save writes: "key\tvalue\n" per entry, the version first,
+  // then the others sorted by key.
   std::string FileText() const;
 
   // Files::UserRoot() + "settings.csv".

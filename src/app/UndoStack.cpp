@@ -122,8 +122,11 @@ bool UndoStack::WriteFile(const std::string& text) {
   const size_t slash = path.find_last_of('/');
   if (slash != std::string::npos && slash > 0) Files::CreateFolders(path.substr(0, slash));
   // Written beside and renamed over: a crash mid-write never leaves half a design.
-  const bool written = Files::SaveAtomic(stepFilePath_, text);
-  if (!written) Log("ERROR: could not write the step file '" + stepFilePath_ + "'; it keeps its last design");
+  std::string reason;
+  const bool written = Files::SaveAtomic(stepFilePath_, text, reason);
+  if (!written) {
+    Log("ERROR: could not write the step file '" + stepFilePath_ + "' (" + reason + "); it keeps its last design");
+  }
   UncacheAsset(stepFilePath_);
   return written;
 }

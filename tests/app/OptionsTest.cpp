@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/Options.h"
+#include "app/TextUtils.h"
 #include "app/files/PrintLogger.h"
 #include "app/time/TimeKeeper.h"
 #include "app/SharedObjects.h"
@@ -49,6 +50,7 @@ class OptionsTest : public testing::Test {
 };
 
 const char* const kDefaultText =
+    "version\t0.7.18\n"
     "autosave_creatures\ttrue\n"
     "creature\t\n"
     "enable_map_editor\tfalse\n"
@@ -64,7 +66,6 @@ const char* const kDefaultText =
     "resolution_y\t1080.0\n"
     "show_keyboard_controls\ttrue\n"
     "trans_pride\tfalse\n"
-    "version\t0.7.18\n"
     "volume_music\t0.5\n"
     "volume_sound\t0.5\n";
 
@@ -211,14 +212,9 @@ TEST_F(OptionsTest, VersionGuard) {
       {"version\t0.7\npool\tmine\n", true, {"Loading settings (created with version '0.7')"}, ""},
       {"version\t0.8.0\npool\tmine\n", false, {"GAME UPDATE DETECTED: from '0.8.0' >>> to >>> '0.7.18'", reset}, ""},
       {"version\t1.7.18\npool\tmine\n", false, {"GAME UPDATE DETECTED: from '1.7.18' >>> to >>> '0.7.18'", reset}, ""},
-      {"pool\tmine\n",
-       false,
-       {"GAME UPDATE DETECTED: from 'unknown' >>> to >>> '0.7.18'", reset, kept(aside1)},
-       aside1},
-      {"Version\t0.7.18\npool\tmine\n",
-       false,
-       {"GAME UPDATE DETECTED: from 'unknown' >>> to >>> '0.7.18'", reset, kept(aside2)},
-       aside2},
+      // Without its version the file is damaged, not from another game.
+      {"pool\tmine\n", false, {kept(aside1)}, aside1},
+      {"Version\t0.7.18\npool\tmine\n", false, {kept(aside2)}, aside2},
       {"version\tbanana\npool\tmine\n", false, {"GAME UPDATE DETECTED: from 'banana' >>> to >>> '0.7.18'", reset}, ""},
   };
   for (const Case& c : cases) {
@@ -267,7 +263,7 @@ TEST_F(OptionsTest, FileLinesAndKeysAsRead) {
     EXPECT_FALSE(fresh.GetBool("fullscreen"));
     EXPECT_EQ(fresh.settings.count("Fullscreen"), 0u);
     EXPECT_EQ(fresh.GetString("pool"), "deep");
-    EXPECT_FLOAT_EQ(fresh.GetFloat("volume_music"), 0.0f);
+    EXPECT_FLOAT_EQ(fresh.GetFloat("volume_music"), 0.5f);  // not a number: the default stays
     EXPECT_EQ(fresh.GetString("zz_unknown"), "kept");
     EXPECT_TRUE(fresh.GetBool("enable_recorder"));
     EXPECT_EQ(fresh.settings.size(), 19u);
@@ -286,6 +282,70 @@ TEST_F(OptionsTest, FileLinesAndKeysAsRead) {
   LogCapture log;
   EXPECT_FALSE(withBom.Load());
   EXPECT_TRUE(log.lines.empty());
+}
+
+// A file cut short (a full disc, a copy that stopped) keeps every whole
+// line before the cut: the version comes first, so the rest is taken over.
+TEST_F(OptionsTest, AFileCutShortKeepsTheLinesBeforeTheCut) {
+  store.SetDefaults(1920, 1080);
+  store.SetFloat("volume_music", 0.25f, false);
+  store.SetBool("enable_recorder", true, false);
+  store.SetString("pool", "mine", false);
+  store.SetBool("trans_pride", true, false);
+  const std::string whole = store.FileText();
+  Options defaults;
+  defaults.SetDefaults(1920, 1080);
+  const struct {
+    const char* what;
+    std::string cutAfter;  // the text ends here (and a cut key is no key)
+  } cases[] = {
+      {"after the version", "version\t0.7.18\n"},
+      {"after enable_recorder", "enable_recorder\ttrue\n"},
+      {"inside the key pool", "\npo"},
+      {"before the last line", "trans_pride\ttrue\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string cut = whole.substr(0, whole.find(c.cutAfter) + c.cutAfter.size());
+    WriteFile(SettingsFile(), cut);
+    Options fresh;
+    fresh.SetDefaults(1920, 1080);
+    LogCapture log;
+    ASSERT_TRUE(fresh.Load());
+    EXPECT_THAT(log.lines, ElementsAre("Loading settings (created with version '0.7.18')"));
+    for (const auto& [key, value] : store.settings) {
+      const bool taken = cut.find(key + "\t" + value + "\n") != std::string::npos;
+      EXPECT_EQ(fresh.GetString(key), taken ? value : defaults.GetString(key)) << key;
+    }
+  }
+}
+
+// A number that does not read (a word, NaN, infinity, beyond float range)
+// keeps its default, so the save does not write it back.
+TEST_F(OptionsTest, AValueThatIsNoNumberKeepsItsDefaultWithOneLine) {
+  const struct {
+    const char* key;
+    const char* value;
+    const char* byDefault;
+  } cases[] = {
+      {"resolution_x", "wide", "1920.0"}, {"resolution_y", "nan", "1080.0"}, {"volume_music", "inf", "0.5"},
+      {"framerate", "-Infinity", "60.0"}, {"volume_sound", "1e39", "0.5"},   {"Resolution_X", "NaN", "1920.0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    WriteFile(SettingsFile(), std::string("version\t0.7.18\npool\tmine\n") + c.key + "\t" + c.value + "\n");
+    Options fresh;
+    fresh.SetDefaults(1920, 1080);
+    LogCapture log;
+    ASSERT_TRUE(fresh.Load());
+    const std::string key = AsciiLowerCase(c.key);
+    EXPECT_THAT(log.lines, ElementsAre("Loading settings (created with version '0.7.18')",
+                                       "ERROR: the setting '" + key + "' is not a number; it keeps its default"));
+    EXPECT_EQ(fresh.GetString(key), c.byDefault);
+    EXPECT_EQ(fresh.GetString("pool"), "mine");
+    ASSERT_TRUE(fresh.Save());
+    EXPECT_NE(ReadFile(SettingsFile()).find(key + "\t" + c.byDefault + "\n"), std::string::npos);
+  }
 }
 
 // A file that holds text but not one setting (zeros left by a crash, a

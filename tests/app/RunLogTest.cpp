@@ -381,10 +381,16 @@ TEST_F(RunLogTest, UserDataThatCannotBeMadeIsReportedAndStaleTemporariesGo) {
   InitUserDataRoot(folder.Path() + "internal");
   WriteFile(Files::UserRoot() + "creatures/.save-a1B2c3", "half a design");
   WriteFile(Files::UserRoot() + "creatures/fish.json", "[]");
+  // A recording still running at a crash: what it holds is kept, marked.
+  WriteFile(Files::UserRoot() + "recordings/.recording-d4E5f6", "time (sec),\r\n0.0,\r\n");
   log.lines.clear();
   InitUserDataRoot(folder.Path() + "internal");
   EXPECT_THAT(FileNames(Files::UserRoot() + "creatures"), ElementsAre("fish.json"));
+  EXPECT_THAT(FileNames(Files::UserRoot() + "recordings"), ElementsAre("incomplete_recording.csv"));
+  EXPECT_EQ(ReadFile(Files::UserRoot() + "recordings/incomplete_recording.csv"), "time (sec),\r\n0.0,\r\n");
   EXPECT_THAT(log.lines, ElementsAre(" %%% saving user data to : " + folder.Path() + "internal/",
+                                     "kept a recording an earlier run left unfinished as '" + Files::UserRoot() +
+                                         "recordings/incomplete_recording.csv'",
                                      "removed 1 temporary file(s) left by an earlier run"));
 }
 

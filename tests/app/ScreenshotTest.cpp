@@ -86,7 +86,8 @@ TEST(BmpFile, SavingReplacesTheFileAndReportsAFailedWrite) {
   std::filesystem::remove_all(roots.User());
   EXPECT_FALSE(bmp.Save("screenshot"));
   ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_EQ(log.lines[0].rfind("ERROR: failed to write the screenshot", 0), 0u);
+  EXPECT_EQ(log.lines[0], "ERROR: failed to write the screenshot '" + roots.User() +
+                              "screenshot.bmp' (cannot make a temporary file: No such file or directory)");
   std::filesystem::create_directories(roots.User());  // for the roots' own clean-up
 }
 

@@ -19,6 +19,7 @@
 namespace {
 
 using nlohmann::ordered_json;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;
 
@@ -242,6 +243,9 @@ TEST_F(UndoStackFile, FailedWriteKeepsTheOldFileAndTheStep) {
   EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
                           [](const std::string& line) { return line.rfind("ERROR", 0) == 0; }),
             1);
+  // The line says why.
+  EXPECT_THAT(log.lines, Contains("ERROR: could not write the step file '" + Path() +
+                                  "' (cannot write: File too large); it keeps its last design"));
 }
 
 TEST_F(UndoStackFile, ReadOnlyFolderKeepsTheOldFile) {

@@ -15,6 +15,7 @@
 #include "platform/files/TempFileWriter.h"
 #include "support/TempDir.h"
 
+using testing::Contains;
 using testing::ElementsAre;
 
 namespace {
@@ -224,12 +225,49 @@ TEST_F(FilesSave, StaleTemporariesOfTheGamesOwnPatternGo) {
   ASSERT_TRUE(held.Create(std::string(roots.User() / "recordings") + "/"));
   ASSERT_TRUE(held.Write("time (sec),\n"));
 
-  EXPECT_EQ(Files::RemoveStaleTemporaries("kestrel://internal/"), 4);
+  const Files::TidiedTemporaries tidied = Files::TidyStaleTemporaries("kestrel://internal/", "incomplete");
+  EXPECT_EQ(tidied.removed, 3);
+  EXPECT_THAT(tidied.kept, ElementsAre(roots.User() / "recordings/incomplete.csv"));  // the recording: see below
   for (const auto& c : cases) EXPECT_EQ(fs::exists(roots.User() / c.path), !c.removed) << c.path;
   ASSERT_TRUE(held.Commit(roots.User() / "recordings/kept.csv"));
   EXPECT_EQ(ReadRaw("kestrel://internal/recordings/kept.csv"), "time (sec),\n");
   EXPECT_TRUE(fs::exists(elsewhere / ".save-linked"));
-  EXPECT_EQ(Files::RemoveStaleTemporaries("kestrel://internal/nowhere/"), 0);
+  EXPECT_EQ(Files::TidyStaleTemporaries("kestrel://internal/nowhere/", "incomplete").removed, 0);
+}
+
+// A recording a killed run left under its temporary name is the only copy
+// of what it recorded: it is kept under a name that says it is unfinished,
+// never over another file; one that holds nothing goes.
+TEST_F(FilesSave, ARecordingLeftByAKilledRunIsKeptAsIncomplete) {
+  namespace fs = std::filesystem;
+  const std::string rows = "time (sec),motor-abc (mv),\r\n0.0,-70.0,\r\n0.016000000759959221,-65.3";
+  const struct {
+    const char* what;
+    const char* temporary;
+    std::string bytes;
+    const char* keptAs;  // "" when it goes
+  } cases[] = {
+      {"beside one kept before", "recordings/.recording-a1B2c3", rows, "recordings/incomplete_2.csv"},
+      {"in a folder the player chose", "creatures/mine/.recording-000000", "time (sec),\r\n",
+       "creatures/mine/incomplete.csv"},
+      {"empty: nothing to keep", "levels/.recording-zzzzzz", "", ""},
+  };
+  for (const auto& c : cases) {
+    fs::create_directories(fs::path(roots.User() / c.temporary).parent_path());
+    WriteRaw(roots.User() / c.temporary, c.bytes);
+  }
+  WriteRaw(roots.User() / "recordings/incomplete.csv", "an earlier one");
+  const Files::TidiedTemporaries tidied = Files::TidyStaleTemporaries("kestrel://internal/", "incomplete");
+  EXPECT_EQ(tidied.removed, 1);
+  EXPECT_EQ(tidied.kept.size(), 2u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(fs::exists(roots.User() / c.temporary));
+    if (*c.keptAs == '\0') continue;
+    EXPECT_THAT(tidied.kept, Contains(roots.User() / c.keptAs));
+    EXPECT_EQ(ReadRaw(roots.User() / c.keptAs), c.bytes);
+  }
+  EXPECT_EQ(ReadRaw(roots.User() / "recordings/incomplete.csv"), "an earlier one");
 }
 
 TEST(FilesText, ACappedReadRefusesALargerFileBeforeReadingIt) {

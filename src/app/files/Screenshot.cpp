@@ -61,7 +61,9 @@ bool BmpFile::Save(const std::string& name) const {
   auto path = SafeJoinOrLog("kestrel://internal/", name + ".bmp");
   if (!path) return false;
   std::string_view bytes(reinterpret_cast<const char*>(fileData.data()), fileData.size());
-  return !ErrorIf(!Files::SaveAtomic(*path, bytes), "failed to write the screenshot '" + *path + "'");
+  std::string reason;
+  return !ErrorIf(!Files::SaveAtomic(*path, bytes, reason),
+                  [&] { return "failed to write the screenshot '" + Files::Resolve(*path) + "' (" + reason + ")"; });
 }
 
 ScreenshotCapture::ScreenshotCapture() = default;

@@ -35,10 +35,11 @@ void InitUserDataRoot(const std::string& folder) {
   // Without the root its folders cannot be made either: one line says so.
   if (!CreateIfMissing(root)) return;
   for (const char* name : {"levels/", "logs/", "recordings/", "creatures/"}) CreateIfMissing(UserDataPath(name));
-  // A run killed between writing a file and renaming it left its temporary.
-  if (const int stale = Files::RemoveStaleTemporaries(root); stale > 0) {
-    Log("removed " + std::to_string(stale) + " temporary file(s) left by an earlier run");
-  }
+  // A run killed between writing a file and renaming it left its temporary;
+  // a recording's holds what was recorded until then, so it is kept.
+  const Files::TidiedTemporaries stale = Files::TidyStaleTemporaries(root, kIncompleteRecording);
+  for (const std::string& kept : stale.kept) Log("kept a recording an earlier run left unfinished as '" + kept + "'");
+  if (stale.removed > 0) Log("removed " + std::to_string(stale.removed) + " temporary file(s) left by an earlier run");
 }
 
 std::string UserDataPath(const std::string& relative) { return Files::UserRoot() + relative; }

@@ -254,22 +254,36 @@ bool SaveAtomic(const std::string& path, std::string_view bytes, std::string& re
   return ReplaceFile(Resolve(path), bytes, &reason);
 }
 
-int RemoveStaleTemporaries(const std::string& folder) {
+TidiedTemporaries TidyStaleTemporaries(const std::string& folder, const std::string& keptRecording) {
   std::error_code ec;
   // Links are not followed: only the folder's own tree is touched.
   fs::recursive_directory_iterator it(Resolve(folder), fs::directory_options::skip_permission_denied, ec);
-  int removed = 0;
+  TidiedTemporaries tidied;
+  std::vector<fs::path> recordings;  // renamed once the walk is done
   for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
     if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
-    if (!IsOwnTemporaryName(it->path().filename().string())) continue;
+    const std::string name = it->path().filename().string();
+    if (!IsOwnTemporaryName(name)) continue;
     // One that a running game (another in the same folder) still writes is
     // locked by it.
     const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) continue;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) removed += ::unlink(it->path().c_str()) == 0 ? 1 : 0;
+    struct stat info {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      if (StartsWith(name, kRecordingTempPrefix) && ::fstat(fd, &info) == 0 && info.st_size > 0) {
+        recordings.push_back(it->path());
+      } else {
+        tidied.removed += ::unlink(it->path().c_str()) == 0 ? 1 : 0;
+      }
+    }
     ::close(fd);
   }
-  return removed;
+  for (const fs::path& recording : recordings) {
+    const std::string kept =
+        RenameToFreeName(recording.string(), (recording.parent_path() / keptRecording).string(), "_", ".csv", 999);
+    if (!kept.empty()) tidied.kept.push_back(kept);
+  }
+  return tidied;
 }
 
 CappedText LoadTextWithin(const std::string& path, size_t maxBytes) {

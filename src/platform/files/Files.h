@@ -87,11 +87,19 @@ bool SaveAtomic(const std::string& path, std::string_view bytes, std::string& re
 inline constexpr std::string_view kSaveTempPrefix = ".save-";
 inline constexpr std::string_view kRecordingTempPrefix = ".recording-";
 
-// Deletes the temporary files of the game's own pattern that a run killed
+// Tidies the temporary files of the game's own pattern that a run killed
 // between writing and renaming left in the folder or below it (links are
-// not followed). The number deleted. One that a running game still writes
-// holds a lock (flock) and is left alone.
-int RemoveStaleTemporaries(const std::string& folder);
+// not followed). A save's is deleted: the file it was to replace is still
+// there. A recording's is the only copy of what was recorded: it is renamed
+// in its folder to keptRecording + ".csv" (then keptRecording + "_2.csv",
+// ... when taken, never over a file), and deleted only when it holds
+// nothing. One that a running game still writes holds a lock (flock) and is
+// left alone.
+struct TidiedTemporaries {
+  int removed = 0;                // temporaries deleted
+  std::vector<std::string> kept;  // the recordings kept, by their new paths
+};
+TidiedTemporaries TidyStaleTemporaries(const std::string& folder, const std::string& keptRecording);
 
 // A whole text file as LoadText gives it, unless it holds more than
 // maxBytes: then nothing is read (the size is looked at before reading, and

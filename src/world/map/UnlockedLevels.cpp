@@ -1,6 +1,7 @@
 #include "world/map/UnlockedLevels.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "app/AppState.h"
 #include "app/Log.h"
@@ -23,31 +24,56 @@ bool SameName(const std::string& a, const std::string& b) { return AsciiLowerCas
 
 }  // namespace
 
-std::optional<std::vector<std::string>> UnlockedLevels::Parse(std::string_view bytes, std::string* why) {
-  const auto refuse = [why](const char* reason) {
-    if (why != nullptr) *why = reason;
-    return std::nullopt;
+UnlockedLevels::Parsed UnlockedLevels::Parse(std::string_view text) {
+  Parsed parsed;
+  const auto damage = [&parsed](const char* reason) {
+    if (parsed.damage.empty()) parsed.damage = reason;
   };
-  if (bytes.size() > kMaxBytes) return refuse("too large");
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte < 0x20 && c != '\n' && c != '\r' && c != '\t') || byte == 0x7F) return refuse("not text");
+  if (text.size() > kMaxBytes) {
+    damage("too large");
+    return parsed;
   }
-  std::vector<std::string> lines;
-  for (std::string& line : Files::SplitDataLines(bytes)) {
+  const auto isControl = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && c != '\t') || byte == 0x7F;
+  };
+  struct Line {
+    std::string text;
+    bool control = false;
+  };
+  std::vector<Line> lines;
+  std::vector<std::string> split = Files::SplitDataLines(text);
+  // A last line without its line feed was cut: what it holds is not a name.
+  const bool lastCut = !split.back().empty();
+  for (size_t i = 0; i < split.size(); ++i) {
+    std::string& line = split[i];
     const size_t end = line.find_last_not_of(" \t");
     line.erase(end == std::string::npos ? 0 : end + 1);
     line.erase(0, std::min(line.size(), line.find_first_not_of(" \t")));
-    if (!line.empty()) lines.push_back(std::move(line));
+    if (line.empty()) continue;
+    const bool control = std::any_of(line.begin(), line.end(), isControl);
+    if (control) damage("not text");
+    if (i + 1 == split.size() && lastCut && line != kEnd) {
+      damage("cut short");
+      continue;
+    }
+    lines.push_back({std::move(line), control});
   }
-  if (lines.empty() || lines.front() != kHeader) return refuse("no header");
-  if (lines.size() < 2 || lines.back() != kEnd) return refuse("cut short");
-  std::vector<std::string> names;
-  for (size_t i = 1; i + 1 < lines.size(); ++i) {
-    if (lines[i].size() > kMaxNameBytes) return refuse("a name too long");
-    names.push_back(lines[i]);
+  if (lines.empty() || lines.front().text != kHeader) {
+    damage("no header");
+    return parsed;  // not this file: nothing in it is taken
   }
-  return names;
+  const bool ended = lines.size() >= 2 && lines.back().text == kEnd;
+  if (!ended) damage("cut short");
+  for (size_t i = 1; i < lines.size() - (ended ? 1 : 0); ++i) {
+    if (lines[i].control) continue;
+    if (lines[i].text.size() > kMaxNameBytes) {
+      damage("a name too long");
+      continue;
+    }
+    parsed.names.push_back(std::move(lines[i].text));
+  }
+  return parsed;
 }
 
 std::string UnlockedLevels::Format(const std::vector<std::string>& names) {
@@ -67,27 +93,42 @@ void UnlockedLevels::TakeFromFile() {
   const std::optional<uint64_t> size = Files::FileSize(path_);
   if (!size) return SetAside("not a file");
   if (*size > kMaxBytes) return SetAside("too large");
-  const std::optional<std::vector<uint8_t>> bytes = Files::LoadBytes(path_);
-  if (!bytes) return SetAside("unreadable");
-  std::string why;
-  const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  std::optional<std::vector<std::string>> names = Parse(text, &why);
-  if (!names) return SetAside(why);
+  // Read as the game's other text files: a byte-order mark honoured.
+  const Files::CappedText read = Files::LoadTextWithin(path_, kMaxBytes);
+  if (read.tooLarge) return SetAside("too large");
+  if (!read.text) return SetAside("unreadable");
+  Parsed parsed = Parse(*read.text);
   // Names of levels this game lacks stay: they are written back as they were.
-  for (std::string& name : *names) {
-    if (!Has(name)) names_.push_back(std::move(name));
+  bool took = false;
+  for (std::string& name : parsed.names) {
+    if (Has(name)) continue;
+    names_.push_back(std::move(name));
+    took = true;
   }
+  if (parsed.damage.empty()) return;
+  SetAside(parsed.damage);
+  // The good names go back under the file's own name, or the next run
+  // would start without them.
+  if (took && !keepOff_) Write();
+}
+
+bool UnlockedLevels::Write() {
+  std::string reason;
+  if (Files::SaveAtomic(path_, Format(names_), reason)) return true;
+  Log("ERROR: could not write the unlocked levels to '" + path_ + "' (" + reason + "); they last until the game ends");
+  return false;
 }
 
 void UnlockedLevels::SetAside(const std::string& why) {
   const std::string aside = Files::RenameToFreeName(path_, path_ + ".damaged", ".", "", kAsideTries);
   if (!aside.empty()) {
-    Log("ERROR: the unlocked levels file is damaged (" + why + "); kept as '" + aside + "', no level is taken from it");
+    Log("ERROR: the unlocked levels file is damaged (" + why + "); kept as '" + aside +
+        "', only its good names are taken from it");
     return;
   }
   keepOff_ = true;
-  Log("ERROR: the unlocked levels file is damaged (" + why + ") and could not be set aside; no level is taken " +
-      "from it and it is left as it is");
+  Log("ERROR: the unlocked levels file is damaged (" + why + ") and could not be set aside; only its good names " +
+      "are taken from it and it is left as it is");
 }
 
 bool UnlockedLevels::Has(const std::string& levelName) {
@@ -109,9 +150,7 @@ void UnlockedLevels::Add(const std::vector<std::string>& levelNames) {
   // read the file: its names are written back with ours.
   TakeFromFile();
   if (keepOff_) return;
-  if (!Files::SaveAtomic(path_, Format(names_))) {
-    Log("ERROR: could not write the unlocked levels to '" + path_ + "'; they last until the game ends");
-  }
+  Write();
 }
 
 UnlockedLevels& PlayerUnlockedLevels() {

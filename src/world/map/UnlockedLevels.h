@@ -1,5 +1,5 @@
 #pragma once
-#include <optional>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,16 +17,24 @@ class UnlockedLevels {
   static constexpr size_t kMaxBytes = 64 * 1024;
   static constexpr size_t kMaxNameBytes = 255;
 
-  // The names a file's bytes hold, in order; none (with why) when the bytes
-  // are not such a file: too large, binary, cut short or without its header.
-  static std::optional<std::vector<std::string>> Parse(std::string_view bytes, std::string* why);
+  // What a file's text holds: its whole names in order, and why it is
+  // damaged ("" when it is not). A damaged file still gives every good
+  // name: a line cut at the end, a name too long or one holding control
+  // characters is passed over. Without its header line (or too large) it
+  // gives none.
+  struct Parsed {
+    std::vector<std::string> names;
+    std::string damage;
+  };
+  static Parsed Parse(std::string_view text);
   static std::string Format(const std::vector<std::string>& names);
 
   explicit UnlockedLevels(std::string path) : path_(std::move(path)) {}
 
   // Reads the file the first time it is asked (later calls do nothing). A
   // missing file is a new player; a damaged one is renamed aside (kept,
-  // never overwritten) with one line, and no level is taken from it.
+  // never overwritten) with one line, and its good names are taken and
+  // written to a new file.
   void Load();
   // The name was unlocked in some run (letter case ignored).
   bool Has(const std::string& levelName);
@@ -41,6 +49,8 @@ class UnlockedLevels {
  private:
   // Adds the file's names not held yet; a damaged file is set aside.
   void TakeFromFile();
+  // The whole list to the file, atomically; false after one line with the reason.
+  bool Write();
   void SetAside(const std::string& why);
 
   std::string path_;

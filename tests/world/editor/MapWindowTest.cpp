@@ -634,7 +634,6 @@ TEST_F(UnlockedLevelsTest, ADamagedFileIsKeptAsideAndTheLevelsStartAsShipped) {
     const char* what;
     std::string bytes;
   } cases[] = {
-      {"cut short", "unlocked levels\nDeep Reef\nSho"},
       {"not text", std::string("unlocked levels\nDeep\0Reef\nend\n", 30)},
       {"not text", "\x89PNG\r\n\x1a\n\x01\x02unlocked levels\nDeep Reef\nend\n"},
       {"too large", big},
@@ -659,6 +658,50 @@ TEST_F(UnlockedLevelsTest, ADamagedFileIsKeptAsideAndTheLevelsStartAsShipped) {
     map->UnlockLevels({"Shoal"});
     EXPECT_EQ(Read(File()), "unlocked levels\nShoal\nend\n");
     std::filesystem::remove(File());
+  }
+}
+
+// One bad line loses that line alone; a file another editor wrote (a
+// byte-order mark, CR LF line ends, UTF-16) reads as the game's own.
+TEST_F(UnlockedLevelsTest, EveryGoodNameOfADamagedOrForeignFileStays) {
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : std::string("unlocked levels\r\nDeep Reef\r\nend\r\n")) utf16 += std::string{c, '\0'};
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* damage;  // "" for a sound file
+  } cases[] = {
+      {"the last line cut", "unlocked levels\nDeep Reef\nSho", "cut short"},
+      {"cut after a whole line", "unlocked levels\nDeep Reef\n", "cut short"},
+      {"one name too long", "unlocked levels\n" + std::string(300, 'x') + "\nDeep Reef\nend\n", "a name too long"},
+      {"a control character", "unlocked levels\nSh\x01oal\nDeep Reef\nend\n", "not text"},
+      {"a byte-order mark", "\xEF\xBB\xBFunlocked levels\nDeep Reef\nend\n", ""},
+      {"CR LF line ends", "unlocked levels\r\nDeep Reef\r\nend\r\n", ""},
+      {"a mark and CR LF", "\xEF\xBB\xBFunlocked levels\r\nDeep Reef\r\nend\r\n", ""},
+      {"UTF-16", utf16, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    logLines.clear();
+    roots.WriteUser(UnlockedLevels::kFileName, c.bytes);
+    Restart();
+    EXPECT_TRUE(Dot(0).unlocked);
+    EXPECT_FALSE(Dot(1).unlocked);
+    const std::string aside = File() + ".damaged";
+    if (*c.damage == '\0') {
+      EXPECT_EQ(LogCount("ERROR"), 0);
+      EXPECT_FALSE(std::filesystem::exists(aside));
+      continue;
+    }
+    EXPECT_EQ(LogCount("ERROR"), 1);
+    EXPECT_EQ(LogCount(std::string("damaged (") + c.damage + "); kept as '" + aside + "'"), 1);
+    EXPECT_EQ(Read(aside), c.bytes);
+    // The good names are in the file again: the next run has them too.
+    EXPECT_EQ(Read(File()), "unlocked levels\nDeep Reef\nend\n");
+    Restart();
+    EXPECT_TRUE(Dot(0).unlocked);
+    EXPECT_EQ(LogCount("ERROR"), 1);
+    std::filesystem::remove(aside);
   }
 }
 
@@ -691,7 +734,11 @@ TEST_F(UnlockedLevelsTest, AnUnwritableFolderLosesOnlyTheFileAndTheGameGoesOn) {
   UnlockedLevels list(roots.User() + "blocked/" + UnlockedLevels::kFileName);
   list.Add({"Deep Reef"});
   EXPECT_TRUE(list.Has("deep reef"));
-  EXPECT_EQ(LogCount("ERROR: could not write the unlocked levels"), 1);
+  // One line, with the reason.
+  EXPECT_EQ(LogCount("ERROR: could not write the unlocked levels to '" + roots.User() + "blocked/" +
+                     UnlockedLevels::kFileName +
+                     "' (cannot make a temporary file: Not a directory); they last until the game ends"),
+            1);
   list.Add({"Deep Reef"});  // nothing new: nothing written, nothing logged
   EXPECT_EQ(LogCount("ERROR"), 1);
 }
