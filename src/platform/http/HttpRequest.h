@@ -21,8 +21,8 @@ class IHttpRequestListener {
   virtual void OnRequestComplete(const std::shared_ptr<HttpRequest>& request) = 0;
 };
 
-// One HTTP transfer, made by an HttpClient. Set it up (Open, SetHeader,
-// SetTimeout and the other time-outs) and Send it once, all on the game thread; the transfer runs on
+// One HTTP transfer, made by an HttpClient. Set it up (Open, SetHeader, the
+// time-outs) and Send it once, all on the game thread; the transfer runs on
 // a worker. Status is -1 until the transfer has ended; then the reply's HTTP
 // status, or 0 when no usable reply came (no connection, certificate refused,
 // time-out, body over the size cap, client shut down).
