@@ -54,7 +54,11 @@ void CreatureEntryHelper::Update() {
 
 void CreatureEntryHelper::ParseList(const std::string& text) {
   const auto invalid = [&] {
-    Log("ERROR: invalid response for listing creature names : " + PrintableText(text, kShownReplyBytes));
+    // Whatever answered may quote the address it was asked, key and pool in it.
+    const std::string shown = TheCreatureServer() != nullptr
+                                  ? TheCreatureServer()->Scrubbed(text, {pool_}, kShownReplyBytes)
+                                  : PrintableText(text, kShownReplyBytes);
+    Log("ERROR: invalid response for listing creature names : " + shown);
     state = kFailed;
   };
   if (text.size() < 5 || text[0] != '{') return invalid();

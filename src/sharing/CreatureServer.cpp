@@ -101,8 +101,8 @@ std::string PrintableText(const std::string& text, size_t limit) {
   return shown;
 }
 
-CreatureServer::CreatureServer(const SharedObjects& objects, double transferTimeoutSeconds)
-    : objects_(objects), timeoutSeconds_(transferTimeoutSeconds) {
+CreatureServer::CreatureServer(const SharedObjects& objects, double transferTimeoutSeconds, double stallTimeoutSeconds)
+    : objects_(objects), timeoutSeconds_(transferTimeoutSeconds), stallSeconds_(stallTimeoutSeconds) {
   NewCacheToken();
 }
 
@@ -157,11 +157,23 @@ std::string NameRefusal(const std::string& objectName) {
   return "refused creature name";
 }
 
+// Why a pool may not go to the server; empty when it may. A name of dots
+// alone is none: "." made the bucket "..", a path segment that leads
+// elsewhere on the server. The name itself stays out of the print.
+std::string PoolRefusal(const std::string& pool) {
+  if (pool.empty() || pool.find_first_not_of('.') != std::string::npos) return "";
+  Log("ERROR: refused a pool name of dots alone; nothing sent");
+  return "refused pool name";
+}
+
+// The first reason of the two, else none.
+std::string Either(const std::string& first, const std::string& second) { return first.empty() ? second : first; }
+
 }  // namespace
 
 HttpRequestRef CreatureServer::CheckPool(const std::string& pool) {
   Log("sending get to see if bucket exists: '" + ShownPool(pool) + "'");
-  HttpRequestRef request = Start(HttpMethod::Get, PoolUrl(pool), {}, "");
+  HttpRequestRef request = Start(HttpMethod::Get, PoolUrl(pool), {}, PoolRefusal(pool));
   activeGets.push_back(request);
   if (Sent(request)) Log("     >> sent GET for bucket metadata");
   return request;
@@ -169,7 +181,7 @@ HttpRequestRef CreatureServer::CheckPool(const std::string& pool) {
 
 HttpRequestRef CreatureServer::ListCreatures(const std::string& pool) {
   Log("sending get for all creature names in '" + ShownPool(pool) + "'");
-  HttpRequestRef request = Start(HttpMethod::Get, ListUrl(pool), {}, "");
+  HttpRequestRef request = Start(HttpMethod::Get, ListUrl(pool), {}, PoolRefusal(pool));
   activeGets.push_back(request);
   if (Sent(request)) Log("     >> sent GET for creature names");
   return request;
@@ -179,7 +191,8 @@ HttpRequestRef CreatureServer::UploadCreature(const std::string& name, const std
                                               const std::string& pool) {
   Log("sending post of creature " + name);
   const std::string object = ObjectName(name);
-  HttpRequestRef request = Start(HttpMethod::Post, UploadUrl(object, pool), json, NameRefusal(object));
+  HttpRequestRef request =
+      Start(HttpMethod::Post, UploadUrl(object, pool), json, Either(NameRefusal(object), PoolRefusal(pool)));
   activePosts.push_back(request);
   if (Sent(request)) {
     Log("     >> sent POST ");
@@ -197,7 +210,8 @@ HttpRequestRef CreatureServer::FetchCreature(bool force, const std::string& name
     return earlier->second;
   }
   Log("sending GET for creature " + name);
-  HttpRequestRef request = Start(HttpMethod::Get, FetchUrl(object, pool), {}, NameRefusal(object));
+  HttpRequestRef request =
+      Start(HttpMethod::Get, FetchUrl(object, pool), {}, Either(NameRefusal(object), PoolRefusal(pool)));
   activeGets.push_back(request);
   requestMap[key] = request;
   if (Sent(request)) Log("     >> sent GET");
@@ -209,7 +223,8 @@ HttpRequestRef CreatureServer::DeleteCreature(const std::string& name, const std
   const std::string object = ObjectName(name);
   requestMap.erase(RequestKey(object, pool));
   NewCacheToken();
-  HttpRequestRef request = Start(HttpMethod::Delete, ObjectUrl(object, pool), {}, NameRefusal(object));
+  HttpRequestRef request =
+      Start(HttpMethod::Delete, ObjectUrl(object, pool), {}, Either(NameRefusal(object), PoolRefusal(pool)));
   if (Sent(request)) Log("     >> sent DELETE ");
   return request;
 }
@@ -233,6 +248,8 @@ HttpRequestRef CreatureServer::Start(HttpMethod method, const std::string& url, 
     ApplyTransport(settings);
     request = Http::Get().CreateRequest(this);
     request->SetTimeout(timeoutSeconds_);
+    request->SetConnectTimeout(kConnectTimeoutSeconds);
+    request->SetStallTimeout(stallSeconds_);
   }
   request->Open(method, url);
   if (method == HttpMethod::Post) request->SetHeader("Content-Type", "application/json");
@@ -251,8 +268,9 @@ void CreatureServer::ApplyTransport(const CreatureServerSettings& settings) {
   HttpOptions transport;
   transport.extraCaFile = settings.caFile;
   transport.maxBodyBytes = kMaxReplyBytes;
-  if (!curl->SetOptions(transport)) {
-    Log("ERROR: the file of the \"server_ca_file\" setting cannot be read; only the system's certificates are trusted");
+  std::string why;
+  if (!curl->SetOptions(transport, &why)) {
+    Log("ERROR: the file of the \"server_ca_file\" setting " + why + "; only the system's certificates are trusted");
   }
 }
 
@@ -271,16 +289,26 @@ std::string CreatureServer::NoReplySaid(const HttpRequest& request) {
 std::string CreatureServer::NoReplyDetail(const HttpRequest& request, const std::string& pool) const {
   const std::string reason = NoReplyReason(request);
   if (!Sent(request) || request.Failure() != HttpFailure::NoReply || request.Error().empty()) return reason;
-  // The client's words may hold whatever it was given; none of the secrets
-  // it was given may reach the log.
-  std::string text = request.Error();
+  // The client's words may hold whatever it was given.
+  return reason + ": " + Scrubbed(request.Error(), {pool}, kShownErrorBytes);
+}
+
+std::string CreatureServer::Scrubbed(const std::string& text, const std::vector<std::string>& pools,
+                                     size_t limit) const {
+  std::string shown = text;
   const CreatureServerSettings settings = Settings();
-  Hide(text, settings.endpoint, "the server");
-  for (const std::string& key : {settings.key, PercentEncode(settings.key)}) Hide(text, key, "(key)");
-  if (ShownPool(pool) != pool) {
-    for (const std::string& secret : {pool, PercentEncode(pool)}) Hide(text, secret, ShownPool(pool));
+  // As written, escaped in a URL, and with JSON's escaped slashes.
+  std::string jsonEndpoint;
+  for (char c : settings.endpoint) jsonEndpoint += c == '/' ? std::string("\\/") : std::string(1, c);
+  for (const std::string& endpoint : {settings.endpoint, PercentEncode(settings.endpoint), jsonEndpoint})
+    Hide(shown, endpoint, "the server");
+  for (const std::string& key : {settings.key, PercentEncode(settings.key)}) Hide(shown, key, "(key)");
+  for (const std::string& pool : pools) {
+    if (ShownPool(pool) == pool) continue;
+    for (const std::string& secret : {pool, PercentEncode(pool)}) Hide(shown, secret, ShownPool(pool));
   }
-  return reason + ": " + PrintableText(text, kShownErrorBytes);
+  // Cut after the secrets are out, so no part of one is left at the end.
+  return PrintableText(shown, limit);
 }
 
 bool CreatureServer::IsDone(const HttpRequestRef& request) const {
@@ -316,8 +344,9 @@ void CreatureServer::DispatchRefused() {
   for (const HttpRequestRef& request : finished) OnRequestComplete(request);
 }
 
-void InitCreatureServer(const SharedObjects& objects, double transferTimeoutSeconds) {
-  appState->Owned<OwnedCreatureServer>().Set(std::make_unique<CreatureServer>(objects, transferTimeoutSeconds));
+void InitCreatureServer(const SharedObjects& objects, double transferTimeoutSeconds, double stallTimeoutSeconds) {
+  appState->Owned<OwnedCreatureServer>().Set(
+      std::make_unique<CreatureServer>(objects, transferTimeoutSeconds, stallTimeoutSeconds));
 }
 
 void ShutdownCreatureServer() { appState->Owned<OwnedCreatureServer>().Clear(); }

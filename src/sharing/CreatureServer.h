@@ -35,7 +35,8 @@ struct CreatureServerSettings {
 // the requests they are given.
 //
 // Names and pools are percent-encoded wherever they enter a URL. A creature
-// name that breaks the creature-name rule, or any request while the server
+// name that breaks the creature-name rule, a pool named only with dots (it
+// would make a "." or ".." path segment), or any request while the server
 // is not set up, is refused here: nothing is sent and the request finishes
 // with status 0 at the next DispatchRefused.
 class CreatureServer final : public IHttpRequestListener {
@@ -43,13 +44,18 @@ class CreatureServer final : public IHttpRequestListener {
   static constexpr const char* kPublicPool = "tarninals";
   static constexpr size_t kCompletedLimit = 32;
   static constexpr double kTransferTimeoutSeconds = 1000.0;
+  // A server that does not answer is given up in seconds, not at the
+  // transfer time-out: reaching it, and then each stretch without a byte.
+  static constexpr double kConnectTimeoutSeconds = 10.0;
+  static constexpr double kStallTimeoutSeconds = 10.0;
   // As large as the longest creature the game reads: whatever it saves to
   // the server must come back.
   static constexpr size_t kMaxReplyBytes = 8u << 20;
   static constexpr size_t kShownErrorBytes = 300;  // of the HTTP client's words in the log
 
   // Reads the settings of `objects` at each request.
-  explicit CreatureServer(const SharedObjects& objects, double transferTimeoutSeconds = kTransferTimeoutSeconds);
+  explicit CreatureServer(const SharedObjects& objects, double transferTimeoutSeconds = kTransferTimeoutSeconds,
+                          double stallTimeoutSeconds = kStallTimeoutSeconds);
   ~CreatureServer() override;
 
   // The bucket of a pool: the pool (the public one for "") + "." + suffix.
@@ -87,6 +93,11 @@ class CreatureServer final : public IHttpRequestListener {
   // connection, a certificate or host name that does not match, a
   // time-out), the endpoint, the key and a private pool taken out of them.
   std::string NoReplyDetail(const HttpRequest& request, const std::string& pool) const;
+  // Text that came from the server or the HTTP client, fit for the log:
+  // the endpoint, the key and the names of the private pools among `pools`
+  // taken out (a login portal quotes the address it was asked, key and
+  // pool in it), then cut to limit bytes of printable ASCII.
+  std::string Scrubbed(const std::string& text, const std::vector<std::string>& pools, size_t limit) const;
 
   // Finished: among the recent completions, or ended with status 200.
   bool IsDone(const HttpRequestRef& request) const;
@@ -118,6 +129,7 @@ class CreatureServer final : public IHttpRequestListener {
 
   const SharedObjects& objects_;
   double timeoutSeconds_;
+  double stallSeconds_;
   std::optional<std::string> appliedCaFile_;
   bool toldNotSetUp_ = false;
   std::vector<HttpRequestRef> refused_;
@@ -136,6 +148,7 @@ CreatureServer* TheCreatureServer();
 // Makes the client (empty lists, a fresh cache token), TheCreatureServer()
 // from now on; the one before is dropped.
 void InitCreatureServer(const SharedObjects& objects,
-                        double transferTimeoutSeconds = CreatureServer::kTransferTimeoutSeconds);
+                        double transferTimeoutSeconds = CreatureServer::kTransferTimeoutSeconds,
+                        double stallTimeoutSeconds = CreatureServer::kStallTimeoutSeconds);
 // Drops the client.
 void ShutdownCreatureServer();

@@ -153,8 +153,16 @@ void PlayerSaveLoadHelper::SetPendingCreature(std::optional<nlohmann::ordered_js
 }
 
 void PlayerSaveLoadHelper::FailedLoad(const std::string& name, const std::string& reason, const std::string& said) {
-  // A parser's reason quotes the bytes it stopped at: a stranger's text.
-  Log("ERROR: creature '" + PrintableText(name, 80) + "' was not loaded: " + PrintableText(reason, 400));
+  // A reason may quote a reply: whatever answered may have quoted the
+  // address it was asked, with the key and the pool in it.
+  constexpr size_t kShownReasonBytes = 400;
+  std::string shown = PrintableText(reason, kShownReasonBytes);
+  if (const CreatureServer* server = TheCreatureServer()) {
+    std::vector<std::string> pools{Pool()};
+    for (const auto& [loading, pool] : pendingPools) pools.push_back(pool);
+    shown = server->Scrubbed(reason, pools, kShownReasonBytes);
+  }
+  Log("ERROR: creature '" + PrintableText(name, 80) + "' was not loaded: " + shown);
   ShowText("Failed to load " + name + ". " + said);
 }
 

@@ -7,6 +7,7 @@
 #include "app/Dendrell.h"
 #include "app/sound/LineController.h"
 #include "app/Log.h"
+#include "app/AppState.h"
 #include "app/Options.h"
 #include "app/services/ShellServices.h"
 #include "app/sound/SoundGroup.h"
@@ -19,6 +20,7 @@
 #include "gui/modals/ModalOnMode.h"
 #include "gui/ModeCanvasOverZel.h"
 #include "gui/ModeShaderManager.h"
+#include "gui/widgets/ZelGuiLabel.h"
 #include "platform/data/Json.h"
 #include "render/particles/ZelParticleManager.h"
 #include "world/races/ContestantModal.h"
@@ -48,6 +50,22 @@ std::optional<nlohmann::ordered_json> DocumentOf(const std::string& text) {
 
 nlohmann::ordered_json CachedDocument(const Creature& creature) {
   return creature.cachedJson ? *creature.cachedJson : CreatureDocument::ToJson(creature);
+}
+
+std::string AutoLoadingText(const std::string& name) { return "Auto-loading '" + name + "'"; }
+
+// While the named creature is still on its way (the server has not
+// answered), the level's message says so for as long as it takes, with the
+// game's waiting blink. A message shown meanwhile has its turn first.
+void ShowWaitingFor(Level* level, const std::string& name) {
+  ZelGuiLabel* label = level != nullptr ? level->ShowTextLabel() : nullptr;
+  if (label == nullptr) return;
+  const std::string waiting = AutoLoadingText(name);
+  if (label->IsShown() && label->text.rfind(waiting, 0) != 0) return;
+  const PulseReads pulses;
+  const std::string text = waiting + (pulses.state != nullptr && pulses.Pulses().blinkOn ? " >_-" : " -_<");
+  if (label->text != text) label->SetText(text);
+  label->SetShown(true);
 }
 
 }  // namespace
@@ -206,7 +224,7 @@ void GameWindow::SetUpPlayerCreature() {
     const bool onDisc = file.tooLarge || !file.text.empty();
     // Shown first: a load that fails says so, at once on disc or when the
     // server's reply is in, and that stays.
-    level->ShowText("Auto-loading '" + named + "'");
+    level->ShowText(AutoLoadingText(named));
     saveLoad->Load(named, !onDisc);
     namedLoadFallback_ = true;
     objects_.options->SetString("creature", "", false);
@@ -254,6 +272,8 @@ void GameWindow::Update() {
   if (namedLoadFallback_ && !saveLoad->LoadPending()) {
     namedLoadFallback_ = false;
     if (Player() == nullptr) SpawnPlayerCreature();
+  } else if (namedLoadFallback_) {
+    ShowWaitingFor(PlayedLevel(), saveLoad->LoadName());
   }
   if (confirmModal && confirmModal->TakeAnswer("exit")) ending = true;
 }

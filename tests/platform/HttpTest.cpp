@@ -1,6 +1,12 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -10,6 +16,7 @@
 #include "platform/http/curl/CurlHttpClient.h"
 #include "support/FakeHttpClient.h"
 #include "support/LoopbackHttps.h"
+#include "support/TempFolders.h"
 
 namespace {
 
@@ -146,6 +153,48 @@ TEST_F(HttpsTest, CertificateAndHostChecksStayOn) {
   EXPECT_FALSE(client.SetOptions(Trusting("no_such_file.crt")));
 }
 
+// The extra CA file is read on the game thread: only a plain file of a
+// CA bundle's size is. A pipe froze the start and a huge file filled the
+// memory; each is refused at once and says why.
+TEST_F(HttpsTest, AnExtraCaFileThatIsNoPlainFileOfSaneSizeIsRefused) {
+  TempDir folder;
+  const std::string fifo = folder / "fifo.crt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge = folder / "huge.crt";
+  std::filesystem::copy_file(server->File("ca.crt"), huge);
+  std::filesystem::resize_file(huge, CurlHttpClient::kMaxCaFileBytes + 1);  // sparse: no disc used
+  const std::string largest = folder / "largest.crt";
+  std::filesystem::copy_file(server->File("ca.crt"), largest);
+  std::filesystem::resize_file(largest, CurlHttpClient::kMaxCaFileBytes);
+  const struct {
+    std::string path;
+    const char* why;  // "" for accepted
+  } cases[] = {
+      {server->File("no_such_file.crt"), "cannot be opened"},
+      {fifo, "is not a plain file"},
+      {folder.Path(), "is not a plain file"},
+      {"/dev/zero", "is not a plain file"},
+      {huge, "is larger than 4194304 bytes"},
+      {largest, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    CurlHttpClient client;
+    std::string why = "untouched";
+    HttpOptions options;
+    options.extraCaFile = c.path;
+    EXPECT_EQ(client.SetOptions(options, &why), std::string(c.why).empty());
+    EXPECT_EQ(why, std::string(c.why).empty() ? "untouched" : c.why);
+  }
+  // Past its certificate the largest file is zeros, which the TLS library
+  // passes over: the server's CA is still trusted.
+  CurlHttpClient client;
+  HttpOptions options;
+  options.extraCaFile = largest;
+  ASSERT_TRUE(client.SetOptions(options));
+  EXPECT_EQ(Exchange(client, HttpMethod::Get, Url("/echo"))->Status(), 200);
+}
+
 TEST_F(HttpsTest, BodiesOverTheCapFail) {
   HttpOptions options = Trusting();
   options.maxBodyBytes = 2000;
@@ -176,6 +225,62 @@ TEST_F(HttpsTest, TimeOutEndsAStalledTransfer) {
   EXPECT_EQ(request->Status(), 0);
   EXPECT_FALSE(request->Error().empty());
   EXPECT_EQ(request->Failure(), HttpFailure::NoReply);
+}
+
+// A port on loopback whose connections the kernel accepts and nobody ever
+// answers: a server that never says hello.
+class SilentListener {
+ public:
+  SilentListener() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool ok = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                    ::listen(fd_, 4) == 0 && ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    port_ = ok ? ntohs(address.sin_port) : 0;
+  }
+  ~SilentListener() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int Port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+// No whole-transfer time-out is set: a server that never finishes the
+// handshake is given up by the connect time-out, and one that takes the
+// request and never answers by the stall limit.
+TEST_F(HttpsTest, ConnectTimeOutAndStallLimitEndSilentServers) {
+  SilentListener silent;
+  ASSERT_NE(silent.Port(), 0);
+  const struct {
+    const char* name;
+    std::string url;
+    double connectSeconds;
+    double stallSeconds;
+    const char* words;  // curl's, in the error
+  } cases[] = {
+      {"never says hello", "https://127.0.0.1:" + std::to_string(silent.Port()) + "/echo", 0.3, 0.0,
+       "connection timeout"},
+      {"never answers", Url("/stall"), 0.0, 1.0, "Operation too slow"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CurlHttpClient client(Trusting());
+    auto request = client.CreateRequest(&recorder);
+    request->Open(HttpMethod::Get, c.url);
+    request->SetConnectTimeout(c.connectSeconds);
+    request->SetStallTimeout(c.stallSeconds);
+    ASSERT_TRUE(request->Send());
+    ASSERT_TRUE(PumpUntil(client, [&] { return request->Finished(); }));
+    EXPECT_EQ(request->Status(), 0);
+    EXPECT_EQ(request->Failure(), HttpFailure::NoReply);
+    EXPECT_NE(request->Error().find(c.words), std::string::npos) << request->Error();
+  }
 }
 
 TEST_F(HttpsTest, ShutdownWithTransfersInFlightIsQuiet) {

@@ -56,6 +56,26 @@ TEST(Json, MalformedInputGivesAnErrorNotACrash) {
   EXPECT_TRUE(deepest.Ok()) << deepest.error;
 }
 
+// An error says where the text broke and why, never what it read there: a
+// stranger's reply may quote a secret (the key in an address) in the very
+// string the reader stopped in.
+TEST(Json, AnErrorSaysWhereNotWhatItRead) {
+  const std::string texts[] = {
+      "[\"to https://store.test/?key=SECRET\n\"]",    // a control character in a string
+      "[\"to https://store.test/?key=SECRET\\q\"]",   // a bad escape
+      "[\"to https://store.test/?key=SECRET",         // no closing quote
+      "{\"a\":1}\"https://store.test/?key=SECRET\"",  // trailing text
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    for (const std::string& error : {Json::Parse(text).error, Json::ParseOrdered(text).error}) {
+      EXPECT_NE(error.find("parse error at line "), std::string::npos) << error;
+      EXPECT_EQ(error.find("SECRET"), std::string::npos) << error;
+      EXPECT_EQ(error.find("https"), std::string::npos) << error;
+    }
+  }
+}
+
 // The ordered parse gives what the library's own parse gives, member order,
 // repeated keys and number kinds included.
 TEST(Json, TheOrderedParseReadsAsTheLibraryDoes) {

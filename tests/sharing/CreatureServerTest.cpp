@@ -75,6 +75,8 @@ TEST_F(CreatureServerTest, EachOperationSendsItsMethodPathHeaderAndBody) {
     EXPECT_EQ(request->Url(), expectedUrl);
     EXPECT_EQ(request->RequestBody(), c.body);
     EXPECT_EQ(request->TimeoutSeconds(), CreatureServer::kTransferTimeoutSeconds);
+    EXPECT_EQ(request->ConnectTimeoutSeconds(), CreatureServer::kConnectTimeoutSeconds);
+    EXPECT_EQ(request->StallTimeoutSeconds(), CreatureServer::kStallTimeoutSeconds);
     if (c.method == HttpMethod::Post) {
       ASSERT_EQ(request->Headers().size(), 1u);
       EXPECT_EQ(request->Headers()[0], std::make_pair(std::string("Content-Type"), std::string("application/json")));
@@ -183,6 +185,7 @@ TEST_F(CreatureServerTest, RefusedRequestsNeverLeaveTheGameAndFinishWithStatus0)
     const char* endpoint;
     std::function<HttpRequestRef()> send;
     const char* why;
+    const char* suffix = "pools.test";
   };
   const Case cases[] = {
       {"", [&] { return server->ListCreatures(""); }, "not set up"},
@@ -193,11 +196,18 @@ TEST_F(CreatureServerTest, RefusedRequestsNeverLeaveTheGameAndFinishWithStatus0)
       {"https://store.test", [&] { return server->DeleteCreature("Fish", ""); }, "refused creature name"},
       {"https://store.test", [&] { return server->FetchCreature(false, std::string(65, 'a'), ""); },
        "refused creature name"},
+      // A pool of dots alone: with no suffix "." made the bucket "..".
+      {"https://store.test", [&] { return server->ListCreatures("."); }, "refused pool name", ""},
+      {"https://store.test", [&] { return server->CheckPool(".."); }, "refused pool name", ""},
+      {"https://store.test", [&] { return server->FetchCreature(false, "fish", "."); }, "refused pool name", ""},
+      {"https://store.test", [&] { return server->UploadCreature("fish", "[]", ".."); }, "refused pool name", ""},
+      {"https://store.test", [&] { return server->DeleteCreature("fish", "."); }, "refused pool name"},
   };
   AnswerAll(200, "[]");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.endpoint);
     settings.SetString("server_endpoint", c.endpoint, false);
+    settings.SetString("server_bucket_suffix", c.suffix, false);
     HttpRequestRef request = c.send();
     EXPECT_EQ(request->Status(), 0);
     EXPECT_FALSE(server->IsDone(request));
@@ -208,6 +218,7 @@ TEST_F(CreatureServerTest, RefusedRequestsNeverLeaveTheGameAndFinishWithStatus0)
   EXPECT_TRUE(fake->Sent().empty());
   EXPECT_EQ(Logged("the creature server is not set up"), 1);  // once per run
   EXPECT_EQ(Logged("ERROR: refused creature name"), 4);
+  EXPECT_EQ(Logged("ERROR: refused a pool name of dots alone; nothing sent"), 5);
   EXPECT_EQ(Logged(">> sent"), 0);
 }
 

@@ -5,6 +5,7 @@
 // faults, each of which must leave the player creature, the player's files
 // and the autosave as they were.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "sharing/ShellSharingServices.h"
 #include "sharing/SharingTestKit.h"
 #include "support/LoopbackHttps.h"
+#include "support/TempFolders.h"
 #include "world/levels/PlayFixture.h"
 
 namespace {
@@ -323,6 +325,46 @@ TEST_F(CreatureStoreTest, FaultsAreReportedAndChangeNothing) {
   EXPECT_EQ(ListState(), CreatureEntryHelper::kReceived);
   EXPECT_EQ(TheCreatureEntryHelper()->names, std::vector<std::string>{"good"});
   EXPECT_EQ(Logged("ERROR: dropped 7 creature names"), 1);
+}
+
+// A store that takes the request and never answers: with a stall limit of
+// a second the transfer gives up by itself, long before its time-out, and
+// the level that named the creature gets its own creature.
+TEST_F(CreatureStoreTest, AStoreThatNeverAnswersIsGivenUpAndTheLevelKeepsItsCreature) {
+  InitCreatureServer(shared.Objects(), 10 * kShortTransferSeconds, 1.0);
+  Fault("stall");
+  settings.SetString("creature", "fish", false);
+  PlayInRoom(LevelText(""));
+  EXPECT_EQ(window->Player(), nullptr);
+  ASSERT_TRUE(UpdateUntil([&] { return window->Player() != nullptr; }));
+  EXPECT_EQ(Logged("ERROR: creature 'fish' was not loaded: no reply from the creature server: Operation too slow"), 1);
+  EXPECT_EQ(TheLevel().ShowTextLabel()->text, "Failed to load fish. No reply from the creature server.");
+}
+
+// A CA file that is no plain file of a CA bundle's size is refused in one
+// line, however often the server is asked; the system's certificates alone
+// do not trust the store.
+TEST_F(CreatureStoreTest, ACaFileThatIsNoPlainFileOfSaneSizeIsRefusedInOneLine) {
+  TempDir folder;
+  const std::string fifo = folder / "fifo.crt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge = folder / "huge.crt";
+  std::filesystem::copy_file(store->File("ca.crt"), huge);
+  std::filesystem::resize_file(huge, 300u << 20);  // sparse: no disc used
+  const struct {
+    std::string path;
+    const char* why;
+  } cases[] = {{fifo, "is not a plain file"}, {huge, "is larger than 4194304 bytes"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    settings.SetString("server_ca_file", c.path, false);
+    logLines.clear();
+    EXPECT_EQ(ListState(), CreatureEntryHelper::kFailed);
+    EXPECT_EQ(ListState(), CreatureEntryHelper::kFailed);
+    EXPECT_EQ(Logged(std::string("ERROR: the file of the \"server_ca_file\" setting ") + c.why +
+                     "; only the system's certificates are trusted"),
+              1);
+  }
 }
 
 TEST_F(CreatureStoreTest, TheGameEndsCleanlyWithATransferInFlight) {

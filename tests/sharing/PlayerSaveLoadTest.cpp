@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "app/AppTestSupport.h"
 #include "bindings/BiobitScriptInterface.h"
@@ -350,6 +351,62 @@ TEST_F(PlayerSaveLoadTest, ALoadWithoutAReplyGivesTheClientsWordsWithoutSecrets)
   sharingtest::ExpectNothingSecretPrinted(logLines);
 }
 
+// A login portal or a proxy between the game and the server answers with a
+// page that quotes the address it was asked, the private pool in its path
+// and the key in its query. Every line that quotes the reply, on the list
+// path and the fetch path, says what it says with the secrets taken out.
+TEST_F(PlayerSaveLoadTest, AReplyQuotingItsAddressLeavesNoSecretInTheLog) {
+  InitCreatureEntryHelper(shared.Objects());
+  settings.SetString("pool", sharingtest::kPrivatePool, false);
+  const std::string portal = "Log in to continue to ";
+  const struct {
+    const char* what;
+    bool list;  // the list fetch, else a server load
+    std::function<std::string(const std::string&)> page;
+    const char* line;  // printed once, the secrets taken out
+  } cases[] = {
+      {"an HTML page", true, [&](const std::string& url) { return "<html>" + portal + url + "</html>"; },
+       "ERROR: invalid response for listing creature names : <html>Log in to continue to "
+       "the server/storage/v1/b/(private pool).pools.test/o?key=(key)</html>"},
+      {"a JSON error, slashes escaped", true,
+       [&](const std::string& url) {
+         std::string escaped;
+         for (char c : url) escaped += c == '/' ? std::string("\\/") : std::string(1, c);
+         return "{\"error\":\"" + portal + escaped + "\"";
+       },
+       "ERROR: invalid response for listing creature names : {\"error\":\"Log in to continue to the "
+       "server\\/storage\\/v1\\/b\\/(private pool).pools.test\\/o?key=(key)\""},
+      // The JSON reader stops inside the quoted address.
+      {"an array quoting it in a broken string", false,
+       [&](const std::string& url) { return "[\"" + portal + url + "\n\"]"; },
+       "ERROR: creature 'fish' was not loaded: not JSON: "},
+      {"an HTML page", false, [&](const std::string& url) { return "<html>" + portal + url + "</html>"; },
+       "ERROR: creature 'fish' was not loaded: the reply is not a creature document"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + (c.list ? " (list)" : " (load)"));
+    fake->SetResponder([&](const HttpRequest& request) {
+      return std::optional<FakeHttpClient::Response>(FakeHttpClient::Response{200, c.page(request.Url())});
+    });
+    logLines.clear();
+    if (c.list) {
+      TheCreatureEntryHelper()->Reset();
+      TheCreatureEntryHelper()->Update();
+      Update();
+      TheCreatureEntryHelper()->Update();
+      EXPECT_EQ(TheCreatureEntryHelper()->state, CreatureEntryHelper::kFailed);
+    } else {
+      TheCreatureServer()->ClearRequestMap();
+      Helper().Load("fish", true);
+      Update();
+      EXPECT_EQ(window->Player(), first);
+    }
+    EXPECT_EQ(Logged(c.line), 1);
+    sharingtest::ExpectNothingSecretPrinted(logLines);
+  }
+  ShutdownCreatureEntryHelper();
+}
+
 TEST_F(PlayerSaveLoadTest, AHandedOverDesignIsBuiltAtTheNextUpdateUnderItsOwnName) {
   Helper().SetPendingCreature(nlohmann::ordered_json::parse(kBase));
   EXPECT_EQ(window->Player(), first);
@@ -590,6 +647,44 @@ TEST_F(PlayerSaveLoadTest, EveryPlayerLoadIsHeldToTheCapAndAFailureStaysShown) {
     EXPECT_EQ(TheLevel().ShowTextLabel()->text, status == 0 ? "Failed to load odd. No reply from the creature server."
                                                             : "Failed to load odd. The server answered 503.");
   }
+}
+
+// The setting names a creature of a server that keeps the game waiting:
+// the level says it waits, blinking as the game waits elsewhere, for as
+// long as it takes (past the time any message is shown), a message shown
+// meanwhile has its turn, and when the transfer gives up the level's own
+// creature comes under the failure message.
+TEST_F(PlayerSaveLoadTest, ANamedCreatureTheServerKeepsWaitingForIsShownWaitingForThenFallsBack) {
+  shared.State().pulses.Create();
+  TheCreatureServer()->ClearRequestMap();
+  settings.SetString("creature", "odd", false);
+  PlayInRoom(LevelText(""));
+  const HttpRequestRef fetch = fake->Sent().back();
+  EXPECT_EQ(fetch->ConnectTimeoutSeconds(), CreatureServer::kConnectTimeoutSeconds);
+  EXPECT_EQ(fetch->StallTimeoutSeconds(), CreatureServer::kStallTimeoutSeconds);
+  const ZelGuiLabel& label = *TheLevel().ShowTextLabel();
+  std::set<std::string> shown;
+  for (int i = 0; i < 500; ++i) {  // 8 s of updates
+    Update();
+    ASSERT_EQ(window->Player(), nullptr);
+    ASSERT_TRUE(label.IsShown()) << i;
+    shown.insert(label.text);
+  }
+  EXPECT_EQ(shown, (std::set<std::string>{"Auto-loading 'odd' >_-", "Auto-loading 'odd' -_<"}));
+  TheLevel().ShowText("A word from the level.");
+  Update();
+  EXPECT_EQ(label.text, "A word from the level.");
+  for (int i = 0; i < 400; ++i) Update();
+  EXPECT_EQ(label.text.rfind("Auto-loading 'odd' ", 0), 0u) << label.text;
+
+  fake->Fail(fetch, HttpFailure::NoReply, "Operation too slow. Less than 1 bytes/sec transferred the last 10 seconds");
+  Update();
+  ASSERT_NE(window->Player(), nullptr);
+  EXPECT_NE(window->Player()->name, "odd");
+  EXPECT_EQ(label.text, "Failed to load odd. No reply from the creature server.");
+  EXPECT_EQ(Logged("no reply from the creature server: Operation too slow"), 1);
+  for (int i = 0; i < 10; ++i) Update();
+  EXPECT_EQ(label.text, "Failed to load odd. No reply from the creature server.");
 }
 
 TEST_F(PlayerSaveLoadTest, ServerSavesAndDeletesReportTheirStatus) {

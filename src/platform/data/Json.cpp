@@ -41,8 +41,13 @@ class DomBuilder : public nlohmann::json_sax<Value> {
   bool start_array(std::size_t) override { return Open(Value::array()); }
   bool end_array() override { return Close(); }
 
+  // The library's message ends with the bytes it last read: a stranger's
+  // text (a reply that quotes a key, a page of a portal) never reaches an
+  // error, which says where and why and nothing of what. Everything before
+  // that quote is the library's own words.
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
-    return Fail(ex.what());
+    const std::string message = ex.what();
+    return Fail(message.substr(0, message.find("; last read: ")));
   }
 
   const std::string& Error() const { return error_; }

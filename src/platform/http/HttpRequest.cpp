@@ -7,6 +7,7 @@ bool CleanHeaderText(const std::string& text) {
   return text.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
 }
 const std::string kEmpty;
+double Seconds(double seconds) { return std::isfinite(seconds) && seconds > 0.0 ? seconds : 0.0; }
 }  // namespace
 
 void HttpRequest::Open(HttpMethod method, std::string url) {
@@ -25,7 +26,17 @@ bool HttpRequest::SetHeader(std::string name, std::string value) {
 
 void HttpRequest::SetTimeout(double seconds) {
   if (sent_) return;
-  timeoutSeconds_ = std::isfinite(seconds) && seconds > 0.0 ? seconds : 0.0;
+  timeoutSeconds_ = Seconds(seconds);
+}
+
+void HttpRequest::SetConnectTimeout(double seconds) {
+  if (sent_) return;
+  connectTimeoutSeconds_ = Seconds(seconds);
+}
+
+void HttpRequest::SetStallTimeout(double seconds) {
+  if (sent_) return;
+  stallTimeoutSeconds_ = Seconds(seconds);
 }
 
 bool HttpRequest::Send(std::string body) {

@@ -21,8 +21,8 @@ class IHttpRequestListener {
   virtual void OnRequestComplete(const std::shared_ptr<HttpRequest>& request) = 0;
 };
 
-// One HTTP transfer, made by an HttpClient. Set it up (Open, SetHeader,
-// SetTimeout) and Send it once, all on the game thread; the transfer runs on
+// One HTTP transfer, made by an HttpClient. Set it up (Open, SetHeader, the
+// time-outs) and Send it once, all on the game thread; the transfer runs on
 // a worker. Status is -1 until the transfer has ended; then the reply's HTTP
 // status, or 0 when no usable reply came (no connection, certificate refused,
 // time-out, body over the size cap, client shut down).
@@ -39,6 +39,12 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   bool SetHeader(std::string name, std::string value);
   // Whole-transfer time-out in seconds; 0 or less (or NaN) means none.
   void SetTimeout(double seconds);
+  // Time-out of reaching the server (name look-up, connection, TLS
+  // handshake) in seconds; 0 or less (or NaN) leaves the client's own.
+  void SetConnectTimeout(double seconds);
+  // A transfer that moves less than a byte a second for this long ends
+  // (whole seconds, at least one); 0 or less (or NaN) means never.
+  void SetStallTimeout(double seconds);
   // Starts the transfer, with a body for POST. False when the request was
   // never opened or was already sent.
   bool Send(std::string body = {});
@@ -59,6 +65,8 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   const std::vector<std::pair<std::string, std::string>>& Headers() const { return headers_; }
   const std::string& RequestBody() const { return requestBody_; }
   double TimeoutSeconds() const { return timeoutSeconds_; }
+  double ConnectTimeoutSeconds() const { return connectTimeoutSeconds_; }
+  double StallTimeoutSeconds() const { return stallTimeoutSeconds_; }
   bool WasSent() const { return sent_; }
 
  protected:
@@ -80,6 +88,8 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   std::string url_;
   std::vector<std::pair<std::string, std::string>> headers_;
   double timeoutSeconds_ = 0.0;
+  double connectTimeoutSeconds_ = 0.0;
+  double stallTimeoutSeconds_ = 0.0;
   std::string requestBody_;
   bool opened_ = false;
   bool sent_ = false;

@@ -1,11 +1,15 @@
 #include "platform/http/curl/CurlHttpClient.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cmath>
 #include <condition_variable>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -20,10 +24,47 @@ namespace {
 // owns the client.
 std::once_flag curlInitOnce;
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+// A certificate file's bytes, or why there are none. Only a plain file of
+// at most maxBytes is read: a pipe would block the game thread and a device
+// or a huge file fill its memory. A file that grows after the size check is
+// read no further than the cap.
+struct FileBytes {
+  std::optional<std::string> bytes;
+  std::string why;  // when there are none
+};
+
+FileBytes ReadCertificateFile(const std::string& path, size_t maxBytes) {
+  FileBytes result;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    result.why = "cannot be opened";
+    return result;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    result.why = "is not a plain file";
+    return result;
+  }
+  const std::string tooLarge = "is larger than " + std::to_string(maxBytes) + " bytes";
+  if (static_cast<uintmax_t>(info.st_size) > maxBytes) {
+    ::close(fd);
+    result.why = tooLarge;
+    return result;
+  }
+  std::string bytes;
+  char buffer[65536];
+  while (bytes.size() <= maxBytes) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) result.why = "cannot be read";
+    if (n <= 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  if (result.why.empty() && bytes.size() > maxBytes) result.why = tooLarge;
+  if (result.why.empty()) result.bytes = std::move(bytes);
+  return result;
 }
 
 }  // namespace
@@ -106,6 +147,9 @@ class CurlHttpRequest : public HttpRequest {
 
 namespace {
 
+// A time-out as curl takes it: whole milliseconds, at least one.
+long Milliseconds(double seconds) { return std::max(1L, static_cast<long>(std::min(seconds * 1000.0, 2.0e9))); }
+
 size_t WriteReply(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<CurlTransfer*>(user);
   size_t bytes = size * count;
@@ -152,9 +196,15 @@ void CurlHttpRequest::Start() {
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteReply);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
   curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer->maxBodyBytes));
-  if (TimeoutSeconds() > 0.0) {
-    double ms = std::min(TimeoutSeconds() * 1000.0, 2.0e9);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(ms)));
+  if (TimeoutSeconds() > 0.0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, Milliseconds(TimeoutSeconds()));
+  if (ConnectTimeoutSeconds() > 0.0)
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(ConnectTimeoutSeconds()));
+  if (StallTimeoutSeconds() > 0.0) {
+    // curl counts the stall in whole seconds; its speed is an average, so a
+    // limit of one byte a second catches a silent server and nothing slower.
+    const double seconds = std::min(std::ceil(StallTimeoutSeconds()), 2.0e6);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(seconds));
   }
   switch (Method()) {
     case HttpMethod::Get: curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L); break;
@@ -278,25 +328,26 @@ CurlHttpClient::CurlHttpClient(const HttpOptions& options) {
 
 CurlHttpClient::~CurlHttpClient() { Shutdown(); }
 
-bool CurlHttpClient::SetOptions(const HttpOptions& options) {
+bool CurlHttpClient::SetOptions(const HttpOptions& options, std::string* why) {
   TransferConfig config;
   config.maxBodyBytes = options.maxBodyBytes;
   bool ok = true;
   if (!options.extraCaFile.empty()) {
-    auto extra = ReadWholeFile(options.extraCaFile);
-    if (extra) {
+    FileBytes extra = ReadCertificateFile(options.extraCaFile, kMaxCaFileBytes);
+    if (extra.bytes) {
       // Setting a bundle replaces libcurl's default file, so the system's
       // bundle goes in first; the extra certificates are added after it.
       std::string bundle;
       const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
       if (info != nullptr && info->cainfo != nullptr) {
-        if (auto system = ReadWholeFile(info->cainfo)) bundle = std::move(*system);
+        if (auto system = ReadCertificateFile(info->cainfo, kMaxSystemCaFileBytes).bytes) bundle = std::move(*system);
       }
       bundle += "\n";
-      bundle += *extra;
+      bundle += *extra.bytes;
       config.caBundle = std::make_shared<const std::string>(std::move(bundle));
     } else {
       ok = false;
+      if (why != nullptr) *why = extra.why;
     }
   }
   worker_->SetConfig(std::move(config));

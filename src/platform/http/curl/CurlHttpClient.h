@@ -25,9 +25,15 @@ class CurlHttpClient : public HttpClient {
   explicit CurlHttpClient(const HttpOptions& options = {});
   ~CurlHttpClient() override;
 
+  // Largest extra CA file read; a bundle of every public CA is a fraction
+  // of it. The system's bundle may be larger.
+  static constexpr size_t kMaxCaFileBytes = 4u << 20;
+  static constexpr size_t kMaxSystemCaFileBytes = 16u << 20;
+
   // Options for requests sent from now on. False when the extra CA file
-  // cannot be read; the system store alone is then used.
-  bool SetOptions(const HttpOptions& options);
+  // cannot be used (missing, unreadable, not a plain file or larger than
+  // kMaxCaFileBytes; why says which); the system store alone is then used.
+  bool SetOptions(const HttpOptions& options, std::string* why = nullptr);
 
   std::shared_ptr<HttpRequest> CreateRequest(IHttpRequestListener* listener) override;
   void DispatchCompletions() override;
