@@ -671,6 +671,11 @@ TEST_F(WorkshopMenusTest, OptionsOpenFromTheFileMenuAndEscapeClosesThemAlone) {
   EXPECT_EQ(window->activeModal, nullptr);
   Tick();
   EXPECT_EQ(Logged("asking: "), 0) << "the Escape that closed the options went on down the chain";
+  // The File row the options came from is the next layer down.
+  ASSERT_TRUE(File().IsOpen());
+  Hit(KeyCode::kEscape);
+  EXPECT_FALSE(File().IsOpen());
+  EXPECT_EQ(Logged("asking: "), 0);
   Hit(KeyCode::kEscape);
   EXPECT_EQ(Logged("asking: "), 1);
 }
