@@ -109,6 +109,9 @@ class ICircuitWindow {
   virtual bool PaintToolActive() const = 0;
   // A neuron panel (detail or traces) is open in brain mode.
   virtual bool IsPanelOpen() const = 0;
+  // Escape: closes the neuron panel drawn on top (a property panel over the
+  // strip before the strip); whether one was closed.
+  virtual bool CloseTopmostPanel() { return false; }
   // A recording in progress is saved under its name (the process ends).
   virtual void KeepRecordingAtExit() {}
 

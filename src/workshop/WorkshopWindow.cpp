@@ -281,6 +281,8 @@ void WorkshopWindow::RecordOpenEdits() {
 
 void WorkshopWindow::HandleEscape() {
   if (navi_->CloseTopmost()) return;
+  // One layer per press: a neuron panel closes before the brain view does.
+  if (mode_ == kBrainMode && circuit_->CloseTopmostPanel()) return;
   if (mode_ == kBodyMode) {
     window_.StopLiveOrAskToLeave();
   } else {

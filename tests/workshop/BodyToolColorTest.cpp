@@ -6,7 +6,9 @@
 
 #include "BodyEditorKit.h"
 #include "body/muscles/Photophore.h"
+#include "gui/widgets/ZelGuiLabel.h"
 #include "gui/widgets/ZelGuiMenubar.h"
+#include "gui/widgets/ZelGuiTooltip.h"
 #include "render/ZelLight.h"
 #include "render/sprites/ZelSprite.h"
 #include "workshop/body/BodyToolColor.h"
@@ -50,6 +52,13 @@ TEST_F(ColourToolTest, TheMenusShowInDecorationWhileEditingAndOpenAndCloseTheSwa
   };
   for (const Radius& r : {Radius{0, 1.1111f}, Radius{1, 4.4444f}, Radius{2, 10.0f}})
     EXPECT_NEAR(BodyToolColor::BrushRadiusFor(r.index), r.radius, 1e-4);
+  // Each item's tooltip says what it does under its title.
+  for (const char* tag : {"paint", "lights"}) {
+    const ZelGuiTooltip* tip = Tool().paintMenu->FindTooltipFor(Tool().menuItems[tag]);
+    ASSERT_NE(tip, nullptr) << tag;
+    ASSERT_EQ(tip->lines.size(), 2u) << tag;
+    EXPECT_FALSE(tip->lines[1]->text.empty()) << tag;
+  }
   Update();
   EXPECT_EQ(Tool().paintMenu->OwnAlpha(), 0.0f);
   Open(0);

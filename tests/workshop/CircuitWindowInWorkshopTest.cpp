@@ -7,31 +7,39 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
 
 #include "app/UndoStack.h"
 #include "bindings/CreatureDocument.h"
+#include "brain/cells/Cell.h"
 #include "brain/cells/Synapse.h"
 #include "brain/channels/IonChannel.h"
 #include "body/limbs/Branch.h"
 #include "body/limbs/Limb.h"
 #include "gui/ZelCanvas.h"
 #include "platform/files/Files.h"
+#include "platform/KeyCodes.h"
 #include "support/TempDir.h"
 #include "bindings/BiobitGenerator.h"
 #include "brain/Biobit.h"
 #include "brain/Brain.h"
 #include "brain/Ganglion.h"
+#include "brain/Vector3Map.h"
 #include "brain/HexTile.h"
 #include "workshop/brain/CellPaletteItem.h"
 #include "workshop/brain/CircuitWindow.h"
 #include "workshop/brain/WorkshopCircuitWindow.h"
+#include "workshop/menus/HamburgerMenu.h"
 #include "workshop/menus/NaviMenu.h"
+#include "workshop/panels/NeuronDetailPanel.h"
+#include "workshop/panels/PropertyPanels.h"
 #include "workshop/panels/NeuronRecordingPanel.h"
 #include "workshop/RecordingFormat.h"
 #include "gui/GraphData.h"
+#include "gui/widgets/ZelGuiGraphic.h"
 #include "gui/widgets/ZelGuiMenubar.h"
 #include "workshop/WorkshopFixture.h"
 
@@ -395,6 +403,64 @@ TEST_F(CircuitWindowInWorkshopTest, RedoneWiresGiveBackTheHandWiredCreature) {
   EXPECT_EQ(BrainLayout(*PlayerBrain()), handWired);
   EXPECT_EQ(CreatureDocument::ToJson(*Player()).dump(1), handDocument);
   EXPECT_EQ(*Player()->cachedJson, handCached) << "the document kept, saved and autosaved";
+}
+
+// Escape closes one layer per press, the topmost first: the File row, a
+// property panel over the neuron strip, the strip or the traces, the brain
+// view; only then does it ask to leave.
+TEST_F(CircuitWindowInWorkshopTest, EscapeClosesOneLayerAtATimeFromTheTop) {
+  const struct {
+    const char* what;
+    bool brainView;
+    int selected;  // biobits: one opens the strip, two the traces
+    bool cellPanel, fileRow;
+  } cases[] = {
+      {"strip", true, 1, false, false},
+      {"traces", true, 2, false, false},
+      {"cell panel over the strip", true, 1, true, false},
+      {"File row", false, 0, false, true},
+      {"File row over the strip", true, 1, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Edit();
+    NaviMenu& navi = *workshop->Navi();
+    navi.patternBook->HideNow();
+    Brain* brain = PlayerBrain();
+    ASSERT_NE(brain, nullptr);
+    std::vector<int> ids;
+    for (int i = 0; i < c.selected; ++i) {
+      HexTile* tile = brain->CurrentGanglion()->GetTileAt(i == 0 ? 1 : -2, i == 0 ? -1 : 2, 0);
+      ids.push_back(FindCellGenerator("neuron")->MakeCell(*brain, tile, nullptr)->Id());
+    }
+    if (c.brainView) workshop->ToggleMode();
+    Editor().SetSelection(ids);
+    MoveMouse(1, 700);
+    Tick(2);
+    NeuronDetailPanel& strip = *Editor().DetailPanel();
+    if (c.cellPanel) strip.cellPanel->SetShown(true);
+    if (c.fileRow) navi.hamburger->Select(navi.hamburger->hamburgerItem);
+    Tick();
+
+    std::vector<std::pair<const char*, std::function<bool()>>> layers;
+    if (c.fileRow) layers.emplace_back("File row", [&] { return navi.hamburger->IsOpen(); });
+    if (c.cellPanel) layers.emplace_back("cell panel", [&] { return strip.cellPanel->IsShown(); });
+    if (c.selected > 0) layers.emplace_back("neuron panel", [&] { return Editor().IsPanelOpen(); });
+    if (c.brainView) layers.emplace_back("brain view", [&] { return workshop->Mode() == WorkshopWindow::kBrainMode; });
+    logLines.clear();
+    for (size_t i = 0; i < layers.size(); ++i) {
+      for (size_t below = i; below < layers.size(); ++below) ASSERT_TRUE(layers[below].second()) << layers[below].first;
+      Hit(KeyCode::kEscape);
+      Tick();
+      EXPECT_FALSE(layers[i].second()) << layers[i].first;
+      for (size_t below = i + 1; below < layers.size(); ++below)
+        EXPECT_TRUE(layers[below].second()) << layers[i].first << " took " << layers[below].first << " with it";
+      EXPECT_EQ(Logged("asking: "), 0) << layers[i].first;
+    }
+    Hit(KeyCode::kEscape);
+    EXPECT_EQ(Logged("asking: Return to the main menu?"), 1);
+    window->activeModal = nullptr;
+  }
 }
 
 }  // namespace

@@ -1,15 +1,21 @@
 // The delete and muscle tools: what a right-click or Delete removes, and
 // how swipes and clicks across the muscle marks make muscles.
+#include <algorithm>
 #include <cmath>
 
 #include "BodyEditorKit.h"
 #include "app/Cursor.h"
 #include "app/SharedObjects.h"
+#include "app/sound/SoundAsset.h"
+#include "app/sound/SoundGroup.h"
 #include "body/muscles/Muscle.h"
 #include "render/ZelLight.h"
+#include "gui/widgets/ZelGuiGraphic.h"
+#include "workshop/body/BodyToolColor.h"
 #include "workshop/body/BodyToolDelete.h"
 #include "world/DishCamera.h"
 #include "workshop/body/BodyToolMuscle.h"
+#include "workshop/WorkshopFixture.h"
 
 namespace {
 
@@ -76,7 +82,7 @@ TEST_F(DeleteMuscleToolTest, LightsGoBeforeMusclesAndMusclesBeforeLimbs) {
   EXPECT_EQ(designs.size(), 5u);
 }
 
-TEST_F(DeleteMuscleToolTest, EachHoveredLimbGoesOnceAndTheCoreOnlyBringsTheViewBack) {
+TEST_F(DeleteMuscleToolTest, EachHoveredLimbGoesOnceAndTheCoreStaysAndBringsTheViewBack) {
   StartWithTwoFins();
   Branch* blade = right->branches.back();
   ASSERT_NE(AttachDirect("fin", blade, 0.0f, 8.0f), nullptr);
@@ -89,7 +95,7 @@ TEST_F(DeleteMuscleToolTest, EachHoveredLimbGoesOnceAndTheCoreOnlyBringsTheViewB
   Update();
   Click(2);
   EXPECT_TRUE(camera->camera.player.IsZero());
-  EXPECT_EQ(designs.size(), recorded);
+  EXPECT_EQ(designs.size(), recorded + 1);
   EXPECT_EQ(Player().branches.size(), 7u);
 
   // Both the fin and the fin hanging from it are under the mouse.
@@ -111,7 +117,51 @@ TEST_F(DeleteMuscleToolTest, EachHoveredLimbGoesOnceAndTheCoreOnlyBringsTheViewB
   Step([&] { body->DeleteTool()->Update(Zel()); });
   Release(2);
   EXPECT_EQ(Player().branches.size(), 3u);
-  EXPECT_FALSE(body->changed);
+}
+
+// Over the bare core a right-click or Delete removes nothing, yet it is the
+// delete tool's: it counts as a change, sounds, and leaves the tool in hand.
+TEST_F(DeleteMuscleToolTest, ARightClickOrDeleteOverTheCoreSoundsAndKeepsTheToolInHand) {
+  // The editor's sounds load through channels that keep what they play.
+  workshoptest::SoundLog sounds;
+  ClearSoundCache();
+  CreateSoundGroups();
+  StartWithTwoFins();
+  const struct {
+    const char* what;
+    bool colourTool;
+    bool deleteKey;
+  } cases[] = {{"muscle tool, right-click", false, false},
+               {"muscle tool, Delete", false, true},
+               {"colour tool, right-click", true, false},
+               {"colour tool, Delete", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    BodyTool* tool = c.colourTool ? static_cast<BodyTool*>(body->ColorTool()) : body->MuscleTool();
+    body->SetTool(tool);
+    PointAt(Core()->GetPosition());
+    Update();
+    ASSERT_FALSE(body->hoveredBranches.empty());
+    ASSERT_EQ(body->hoveredBranches.front(), Core());
+    const size_t recorded = designs.size();
+    sounds.played.clear();
+    // The last case's sound has run out: the group has a free channel.
+    for (auto& [channel, state] : sounds.channels) sounds.End(channel);
+    UpdateSoundChannels();
+    const int key = c.deleteKey ? KeyCode::kDelete : 0;
+    if (key != 0) {
+      Press(key);
+      Update();
+      Release(key);
+      Update();
+    } else {
+      Click(2);
+    }
+    EXPECT_EQ(body->currentTool, tool);
+    EXPECT_EQ(designs.size(), recorded + 1);
+    EXPECT_EQ(std::count(sounds.played.begin(), sounds.played.end(), "sfx/ui/limb_remove.ogg"), 1);
+    EXPECT_EQ(Player().branches.size(), 5u);
+  }
 }
 
 TEST_F(DeleteMuscleToolTest, ARightClickOnWaterReturnsToTheLimbToolInEitherModeUnlessTheGuiHasTheMouse) {

@@ -671,8 +671,44 @@ TEST_F(WorkshopMenusTest, OptionsOpenFromTheFileMenuAndEscapeClosesThemAlone) {
   EXPECT_EQ(window->activeModal, nullptr);
   Tick();
   EXPECT_EQ(Logged("asking: "), 0) << "the Escape that closed the options went on down the chain";
+  // The File row the options came from is the next layer down.
+  ASSERT_TRUE(File().IsOpen());
+  Hit(KeyCode::kEscape);
+  EXPECT_FALSE(File().IsOpen());
+  EXPECT_EQ(Logged("asking: "), 0);
   Hit(KeyCode::kEscape);
   EXPECT_EQ(Logged("asking: "), 1);
+}
+
+// The percentage stands centred on the clock face whatever its width, the
+// bar is no wider than the clock, and the slider opens centred under it.
+TEST_F(WorkshopMenusTest, TheSpeedStandsOnTheClockAndItsSliderOpensUnderIt) {
+  Edit();
+  Navi().patternBook->HideNow();
+  TimeMenu& clock = *Navi().time;
+  auto centre = [](ZelGuiElement* e) {
+    const Vector2 at = e->GetTopLeft();
+    return Vector2(at.x + e->size.x / 2, at.y + e->size.y / 2);
+  };
+  EXPECT_EQ(clock.size.x, clock.clock->size.x);
+  const struct {
+    int key, hits;
+    const char* label;
+  } speeds[] = {{0, 0, "100%"}, {219, 1, "75%"}, {219, 2, "0%"}, {221, 6, "400%"}};
+  for (const auto& s : speeds) {
+    for (int i = 0; i < s.hits; ++i) Hit(s.key);
+    Tick();
+    ASSERT_EQ(clock.label->text, s.label);
+    EXPECT_NEAR(centre(clock.label).x, centre(clock.clock).x, 1.0f) << s.label;
+    EXPECT_NEAR(centre(clock.label).y, centre(clock.clock).y, 1.0f) << s.label;
+  }
+  PressOn(clock.clock);
+  Tick(40);
+  ASSERT_TRUE(clock.slider->IsShown());
+  const Vector2 sliderTop = clock.slider->GetTopLeft();
+  EXPECT_NEAR(sliderTop.y, clock.GetTopLeft().y + clock.size.y, 1.0f);
+  // Its middle at most its 6-pixel offset from the clock's.
+  EXPECT_NEAR(centre(clock.slider).x, centre(clock.clock).x, 6.5f);
 }
 
 TEST_F(WorkshopMenusTest, TheClockStepsThroughSevenSpeedsAndEnterStepsOnceWhilePaused) {

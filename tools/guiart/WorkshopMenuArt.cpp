@@ -114,15 +114,14 @@ bool HomeIcon(const std::string& root) {
   return Save(p, root, "icon_home");
 }
 
+// The speed menu writes its percentage across the middle of the face: the
+// hands keep to the top and only the 12 and 6 o'clock marks are drawn.
 bool ClockIcon(const std::string& root) {
   Picture p(48, 48);
   p.Fill(Arc(24, 24, 16, 2.5f, false), kWhite);
-  p.Fill(Segment(24, 24, 24, 13, 2), kWhite);
-  p.Fill(Segment(24, 24, 32, 28, 2), kWhite);
-  for (int k = 0; k < 12; k += 3) {
-    const float a = k * kPi / 6;
-    p.Fill(Circle(24 + 11 * std::sin(a), 24 - 11 * std::cos(a), 1.3f), kWhite);
-  }
+  p.Fill(Segment(24, 17, 24, 12, 2), kWhite);
+  p.Fill(Segment(24, 17, 28, 15, 2), kWhite);
+  p.Fill(Circle(24, 35, 1.3f), kWhite);
   return Save(p, root, "icon_clock");
 }
 

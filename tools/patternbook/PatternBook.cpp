@@ -360,26 +360,26 @@ std::vector<Manual> Manuals() {
            d.KeyCell(370, 130, -1, "trigger");
          }},
         {"Turn with a key",
-         "Connect the Left arrow key neuron to the jet on the right side of the body with an Excite synapse. "
-         "Holding Left fires that jet, and its push from the right side turns the creature to the left.",
+         "Connect the Left arrow key neuron to the lower jet's neuron with an Excite synapse; pointing at a jet "
+         "neuron lights up its jet. Holding Left fires the lower jet, and its push from below turns the creature "
+         "to its left.",
          [](Diagram& d) {
            d.KeyCell(120, 100, 2, "left");
-           d.Jet(330, 100, "jet");
+           d.Jet(330, 100, "lower jet");
            d.Wire(120, 100, 330, 100);
            d.Core(220, 215);
            d.Limb(246, 215, 380, 235);
            d.MuscleBar(250, 229, 376, 249);
          }},
         {"Both ways",
-         "Wire a Right arrow key neuron to a jet on the left side in the same way, and an Up arrow key neuron to both, "
-         "to swim "
-         "ahead. The Controls panel lists the keys. Key neurons fire only while the creature is live.",
+         "Wire a Right arrow key neuron to the upper jet's neuron in the same way, and an Up arrow key neuron to "
+         "both, to swim ahead. The Controls panel lists the keys. Key neurons fire only while the creature is live.",
          [](Diagram& d) {
            d.KeyCell(100, 90, 2, "left");
            d.KeyCell(250, 90, 3, "up");
            d.KeyCell(400, 90, 0, "right");
-           d.Jet(150, 200, "jet");
-           d.Jet(350, 200, "jet");
+           d.Jet(150, 200, "upper jet");
+           d.Jet(350, 200, "lower jet");
            d.Wire(100, 90, 350, 200);
            d.Wire(400, 90, 150, 200);
            d.Wire(250, 90, 150, 200);

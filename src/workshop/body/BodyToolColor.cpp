@@ -73,12 +73,13 @@ void BodyToolColor::BuildMenu() {
   paintMenu->selectionColour = ZelColor{kMarkRed, kMarkGreen, kMarkBlue, 1};
   paintMenu->tooltipWidth = 230;
   paintMenu->selectOnPress = true;
-  for (const auto& [tag, image, title] : {std::tuple{"paint", "gfx/menus/icon_paintbrush", "Paintbrush"},
-                                          std::tuple{"lights", "gfx/menus/icon_lights", "Bioluminescence"}}) {
+  for (const auto& [tag, image, title, text] :
+       {std::tuple{"paint", "gfx/menus/icon_paintbrush", "Paintbrush", "Paint the body in a colour of the palette."},
+        std::tuple{"lights", "gfx/menus/icon_lights", "Bioluminescence", "Place glowing lights on the body."}}) {
     auto* item = make(std::make_unique<ZelGuiGraphic>());
     item->Init(image, 0, 0, 1.0f);
     item->tag = tag;
-    paintMenu->AddItem(item, 0, title, "");
+    paintMenu->AddItem(item, 0, title, text);
     if (item->Button()) item->Button()->sounds.press = LoadSoundAsset(kCategorySound);
     menuItems[tag] = item;
   }

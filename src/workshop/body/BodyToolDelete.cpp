@@ -32,7 +32,6 @@ void BodyToolDelete::Update(ZelCanvas&) {
     // Several hovered branches can lead to one limb, or to a limb and one
     // hanging below it: each limb goes once, with everything below it.
     std::vector<Branch*> roots;
-    bool removed = false;
     for (Branch* b : window.hoveredBranches) {
       Branch* root = b->GetLimbRoot();
       if (b->Parent() == nullptr) {
@@ -47,15 +46,13 @@ void BodyToolDelete::Update(ZelCanvas&) {
     }
     for (Branch* root : roots) {
       // A limb below another one went with it already.
-      if (!IsBranchOf(creature, root)) continue;
-      creature->RemoveBranch(root, true, true);
-      removed = true;
+      if (IsBranchOf(creature, root)) creature->RemoveBranch(root, true, true);
     }
-    // The core alone only brings the view back: nothing to record.
-    if (removed) {
-      MarkChanged();
-      window.PlayRemoveSound();
-    }
+    // Over the core too, though it stays: the click was the delete tool's,
+    // so the tool in hand stays current rather than giving way to the limb
+    // tool.
+    MarkChanged();
+    window.PlayRemoveSound();
   }
 
   if (window.changed) {

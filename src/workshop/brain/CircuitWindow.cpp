@@ -270,6 +270,15 @@ bool CircuitWindow::IsPanelOpen() const {
   return (detailPanel_ && detailPanel_->visible) || (tracePanel_ && tracePanel_->IsShown());
 }
 
+bool CircuitWindow::CloseTopmostPanel() {
+  if (!IsPanelOpen()) return false;
+  if (detailPanel_->visible && detailPanel_->CloseFloatingPanel()) return true;
+  selection_.clear();
+  detailPanel_->visible = false;
+  tracePanel_->SetShown(false);
+  return true;
+}
+
 void CircuitWindow::SetTraceWindow(int n) {
   for (auto& [id, trace] : traces_) trace.series->SetWindow(n);
 }

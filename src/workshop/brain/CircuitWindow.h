@@ -80,6 +80,9 @@ class CircuitWindow {
   bool IsSelected(const Biobit* biobit) const;
   bool BrainEditAllowed() const;
   bool IsPanelOpen() const;
+  // The channel or cell panel over the strip, else the strip or the traces
+  // (the selection goes); whether one was open.
+  bool CloseTopmostPanel();
   void SetTraceWindow(int n);
   int GetTraceWindow() const;
   Ganglion* GetCurrentGanglion() const;

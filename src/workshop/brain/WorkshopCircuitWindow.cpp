@@ -57,6 +57,8 @@ void WorkshopCircuitWindow::DeactivateAll() { window_->DeactivateAll(); }
 bool WorkshopCircuitWindow::PaintToolActive() const { return window_->PaintTool() && window_->PaintTool()->active; }
 bool WorkshopCircuitWindow::IsPanelOpen() const { return window_->IsPanelOpen(); }
 
+bool WorkshopCircuitWindow::CloseTopmostPanel() { return window_->CloseTopmostPanel(); }
+
 void WorkshopCircuitWindow::KeepRecordingAtExit() {
   if (NeuronRecordingPanel* recorder = window_->Recorder()) recorder->KeepAtExit();
 }

@@ -30,6 +30,7 @@ class WorkshopCircuitWindow final : public ICircuitWindow {
   void DeactivateAll() override;
   bool PaintToolActive() const override;
   bool IsPanelOpen() const override;
+  bool CloseTopmostPanel() override;
   void KeepRecordingAtExit() override;
   int PaletteItemCount() const override;
   float PaletteLeft() const override;

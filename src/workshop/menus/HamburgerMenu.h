@@ -15,6 +15,7 @@ class HamburgerMenu : public ZelGuiMenubar {
   HamburgerMenu* Build(NamedItems& items, GuiList* list);
   void Update(NaviMenu& navi, WorkshopWindow& workshop);
   bool IsOpen() const { return GetSelected() != nullptr; }
+  void Close();
 
   ZelGuiGraphic* hamburgerItem = nullptr;
   ZelGuiMenubar* dropDown = nullptr;  // owned by this bar
@@ -24,9 +25,6 @@ class HamburgerMenu : public ZelGuiMenubar {
   ZelGuiGraphic* controls = nullptr;
   ZelGuiGraphic* options = nullptr;
   ZelGuiGraphic* home = nullptr;
-
- private:
-  void Close();
 };
 
 // An item-less bar kept hidden; each update it answers a press on the

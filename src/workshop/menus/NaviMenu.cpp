@@ -185,6 +185,11 @@ bool NaviMenu::CloseTopmost() {
     optionsOnMode_->Close({});
     return true;
   }
+  // The File row drops over everything else of the workshop.
+  if (hamburger && hamburger->IsOpen() && hamburger->IsVisible()) {
+    hamburger->Close();
+    return true;
+  }
   if (openedPattern) {
     openedPattern.reset();
     return true;

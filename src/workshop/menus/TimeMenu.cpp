@@ -1,7 +1,6 @@
 #include "workshop/menus/TimeMenu.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "app/Cursor.h"
 #include "app/FontNames.h"
@@ -12,7 +11,6 @@
 #include "app/TextUtils.h"
 #include "app/SharedObjects.h"
 #include "body/dish/DishEngine.h"
-#include "gui/GuiText.h"
 #include "gui/widgets/ZelGuiButton.h"
 #include "gui/widgets/ZelGuiGraphic.h"
 #include "gui/widgets/ZelGuiLabel.h"
@@ -24,7 +22,6 @@
 
 namespace {
 const std::vector<float> kSpeeds = {0, 0.5f, 0.75f, 1, 2, 3, 4};
-constexpr float kLabelGap = 6;
 
 void SetDishSpeed(DishEngine& dish, float speed) {
   speed = std::clamp(speed, DishEngine::kMinSpeed, DishEngine::kMaxSpeed);
@@ -40,17 +37,16 @@ TimeMenu* TimeMenu::Build(NamedItems& items, GuiList* list) {
   clock = AddImageItem(*this, "gfx/menus/icon_clock", 0, "Simulation Speed", "( Mouse wheel )");
   if (clock->Button()) clock->Button()->sounds.press = LoadSoundAsset("sfx/ui/category_open.ogg");
   items["time"] = clock;
-  // The percentage sits beside the clock face, not over it: the bar grows
-  // by the widest text it shows.
+  // The percentage stands on the clock face; the bar keeps the clock's width.
   label = Make<ZelGuiLabel>();
   label->Init("100%", FontName::kSmall, 0, 0, list);
-  label->SetParent(clock, 3, 2, 0);
-  label->SetPosition(kLabelGap, -label->size.y / 2);
-  const float widest = label->font != nullptr ? GuiTextWidth(label->font, "400%") : 0.0f;
-  size.x = clock->size.x + std::ceil(widest) + 2 * kLabelGap;
+  label->centred = true;
+  label->SetParent(clock, 2, 2, 0);
   slider = Make<ZelGuiSlider>();
   slider->Init(0, 0, 200, 36, list);
   slider->BuildArt(kSpeeds, "%", true);
+  // Centred under the clock, its top edge on the bar's bottom edge.
+  slider->centred = true;
   slider->SetParent(this, 2, 4, 0);
   slider->SetPosition(6, slider->size.y / 2);
   slider->HideNow();

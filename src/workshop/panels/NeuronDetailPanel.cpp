@@ -174,6 +174,19 @@ void NeuronDetailPanel::Update(ZelCanvas& canvas) {
   }
 }
 
+bool NeuronDetailPanel::CloseFloatingPanel() {
+  // The channel panel is drawn over the cell panel.
+  if (channelPanel && channelPanel->IsShown()) {
+    channelPanel->SetShown(false);
+    return true;
+  }
+  if (cellPanel && cellPanel->IsShown()) {
+    cellPanel->SetShown(false);
+    return true;
+  }
+  return false;
+}
+
 void NeuronDetailPanel::PrintLayout(ZelCanvas& canvas) {
   layout_.Note("strip", *panelShape, canvas);
   if (mvGraph->voltageGraph) layout_.Note("graph", *mvGraph->voltageGraph, canvas);

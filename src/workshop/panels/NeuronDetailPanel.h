@@ -46,6 +46,8 @@ class NeuronDetailPanel {
   void Draw(ZelCanvas& canvas);
   // The biobit on show while it lives, else none.
   Biobit* Shown() const;
+  // Hides the channel panel, else the cell panel; whether one was shown.
+  bool CloseFloatingPanel();
 
   std::unique_ptr<ZelGuiShape> panelShape;
   GuiList guiList;

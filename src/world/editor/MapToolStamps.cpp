@@ -42,7 +42,8 @@ void MapToolStamps::Init(MapEditWindow& owner) {
   toolMenubar->position = {12, 0};
   auto* icon = toolMenubar->Make<ZelGuiGraphic>();
   icon->Init("gfx/menus/icon_scripts.png", 0, 0, 1.0f);
-  toolMenubar->AddItem(icon, 0, "Procgen Scripts", "");
+  toolMenubar->AddItem(icon, 0, "Procgen Scripts",
+                       "Choose the scripts that dress the room: kelp, food, plankton and the like.");
   editor->SetButton("stamps", icon);
 
   auto shape = std::make_unique<ZelGuiShape>();

@@ -9,6 +9,7 @@
 #include "gui/widgets/ZelGuiButton.h"
 #include "gui/widgets/ZelGuiCheckbox.h"
 #include "gui/widgets/ZelGuiLabel.h"
+#include "gui/widgets/ZelGuiMenubar.h"
 #include "gui/widgets/ZelGuiTextBox.h"
 #include "gui/widgets/ZelGuiTextColumn.h"
 #include "gui/widgets/ZelGuiTooltip.h"
@@ -444,6 +445,14 @@ class MapStampsTest : public MapToolsTest {
   }
   MapToolStamps* stamps = nullptr;
 };
+
+TEST_F(MapStampsTest, TheButtonsTooltipSaysWhatTheToolDoes) {
+  const ZelGuiTooltip* tip = stamps->toolMenubar->FindTooltipFor(editor->Button("stamps"));
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(tip->GetTitleText(), "Procgen Scripts");
+  ASSERT_EQ(tip->lines.size(), 2u);
+  EXPECT_FALSE(tip->lines[1]->text.empty());
+}
 
 TEST_F(MapStampsTest, TheStampListKeepsTheScriptOrderAndEachClickRebuilds) {
   ClickGui(*Entry("gamma"));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -518,6 +519,14 @@ TEST_F(ShippedLevelsTest, TheNurseryCountsOnlyAnEggLaidInTheNest) {
   player->calories = 200.0f;
   Tick(30);
   EXPECT_EQ(Logged("laying egg"), 0);
+  // Strong enough: said once, then the way left to the nest, shown as the
+  // other levels show their distances.
+  EXPECT_EQ(Logged("Show: Strong enough: swim into the nest to lay your egg"), 1);
+  const Vector2 nest = window->room->GetMarker("nest");
+  const Vector2 at = player->GetCenter();
+  ASSERT_EQ(workshop->objective.substr(workshop->objective.size() - 2), " m") << workshop->objective;
+  EXPECT_NEAR(std::stof(workshop->objective), std::hypot(at.x - nest.x, at.y - nest.y) / 25.0f, 1.0f)
+      << workshop->objective;
   EXPECT_FALSE(TheLevel().IsComplete());
   player->SetPosition(window->room->GetMarker("nest"), 0.0f);
   Tick(30);
