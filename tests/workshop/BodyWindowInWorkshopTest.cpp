@@ -19,6 +19,7 @@
 #include "platform/KeyCodes.h"
 #include "workshop/body/BodyWindow.h"
 #include "workshop/body/BodyToolColor.h"
+#include "workshop/body/BodyToolLimb.h"
 #include "workshop/body/BodyToolMuscle.h"
 #include "workshop/menus/NaviMenu.h"
 #include "workshop/WorkshopFixture.h"

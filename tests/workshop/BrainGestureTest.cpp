@@ -8,6 +8,7 @@
 #include "brain/channels/IonChannel.h"
 #include "brain/Choice.h"
 #include "gui/widgets/ZelGuiButton.h"
+#include "gui/widgets/ZelGuiGraphic.h"
 #include "gui/widgets/ZelGuiMenubar.h"
 #include "gui/widgets/ZelGuiTooltip.h"
 #include "platform/KeyCodes.h"

@@ -6,6 +6,7 @@
 #include "app/Cursor.h"
 #include "app/SharedObjects.h"
 #include "body/muscles/Muscle.h"
+#include "gui/widgets/ZelGuiGraphic.h"
 #include "render/ZelLight.h"
 #include "workshop/body/BodyToolDelete.h"
 #include "world/DishCamera.h"
