@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The title screen as a player meets it: the game starts on the title and
-# asks for any key once it is initialised; a key brings the title buttons;
-# OPTIONS opens the options dialog and Escape closes it; CREDITS shows the
-# credits and BACK returns; Ctrl+Q ends gracefully. Everything is driven by
-# real X input (xdotool) and checked through the game's own print of its
-# menu state. Argument: the build folder. Needs DISPLAY (xvfb-run).
+# The title screen as a player meets it: the game starts on the title, its
+# start-up has loaded the lights' glow image, and it asks for any key once it
+# is initialised; a key brings the title buttons; OPTIONS opens the options
+# dialog and Escape closes it; CREDITS shows the credits and BACK returns;
+# Ctrl+Q ends gracefully. Everything is driven by real X input (xdotool) and
+# checked through the game's own print of its menu state and loads.
+# Argument: the build folder. Needs DISPLAY (xvfb-run).
 source "$(dirname "$0")/lib/game_folder.sh" "$@"
 require_display
 OUT="$WORK/game.out"
@@ -16,6 +17,15 @@ WIN="$(find_window)"
 grep -qF "main menu state 2" "$OUT" && fail "the buttons showed before any key"
 wait_line "main menu state 1"
 echo "ok: the title asks for any key once the game is initialised"
+
+# The binary's own asset service loads the glow every light is drawn with:
+# its load line, and no failure before the next load begins.
+awk -v want="loading gfx : 'gfx/unsheeted/light/light.png'" '
+  seen && /[Ll]oading / { exit }
+  seen && /FAILURE|ERROR/ { bad = 1; exit }
+  index($0, want) { seen = 1 }
+  END { exit !(seen && !bad) }' "$OUT" || fail "the light image was not loaded at start-up"
+echo "ok: the light image is loaded at start-up"
 
 until_line "main menu state 2" 1 press space
 echo "ok: a key brings the title buttons"

@@ -9,6 +9,7 @@
 #include "app/sound/SoundAsset.h"
 #include "app/sound/SoundGroup.h"
 #include "body/muscles/Muscle.h"
+#include "gui/widgets/ZelGuiGraphic.h"
 #include "render/ZelLight.h"
 #include "gui/widgets/ZelGuiGraphic.h"
 #include "workshop/body/BodyToolColor.h"

@@ -1,14 +1,17 @@
 // The game status HUD and the creature drag tool on a headless game window:
-// the calorie gauge's timers, easing, drain and angles; reaching, grabbing
-// and pulling with the beam; and held bodies that die under the tool.
+// the calorie gauge's timers, easing, drain and angles; the creatures' name
+// labels; reaching, grabbing and pulling with the beam; and held bodies that
+// die under the tool.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "app/AppTestSupport.h"
 #include "body/limbs/Branch.h"
 #include "body/Creature.h"
 #include "render/DrawPrimitives.h"
+#include "support/TestSupport.h"
 #include "world/DishCamera.h"
 #include "world/GameStatusHooks.h"
 #include "world/items/ItemTypes.h"
@@ -149,6 +152,58 @@ TEST_F(GameStatusTest, CalorieGaugeAnglesAndSegments) {
     EXPECT_NEAR(std::remainder(angle - expected, 360.0f), 0.0f, 0.5f);
   }
   EXPECT_FLOAT_EQ(CalorieBar::AngleOf(75), 180.0f);
+}
+
+// --- Name labels -------------------------------------------------------------
+
+TEST_F(GameStatusTest, NameLabelsStandAboveEveryCreatureOnlyWhileTheLevelAllowsThem) {
+  roots.WriteData("creatures/pip.json", ReadFile(SourceDir() + "/tests/fixtures/creatures/base.json"));
+  PlayInRoom(LevelText("level.disable(\"no_creature_labels\"); level.add_creature(\"pip\", \"pos:400,200\");"));
+  DishEngine& dish = *window->dish;
+  ASSERT_EQ(dish.creatures.size(), 2u);
+  auto* player = static_cast<Creature*>(dish.creatures.at(0).get());
+  auto* other = static_cast<Creature*>(dish.creatures.at(1).get());
+  player->name = "Finn";
+  other->name = "Pip";
+  const DrawLayer* hud = Zel().FindLayer("hud");
+  // The names drawn on "hud" in one update and draw of the game window.
+  auto namesDrawn = [&] {
+    Tick();
+    rec.backend.Forget();
+    window->Render();
+    std::vector<std::string> names;
+    for (const DrawRecord& r : rec.backend.Records()) {
+      if (r.op == DrawOp::Text && r.list == hud && (r.text == "Finn" || r.text == "Pip")) names.push_back(r.text);
+    }
+    return names;
+  };
+  auto& labels = Status().nameLabels.labels;
+
+  // The level's default hides them: none made, none drawn.
+  TheLevel().flags["no_creature_labels"] = true;
+  EXPECT_TRUE(namesDrawn().empty());
+  EXPECT_TRUE(labels.empty());
+
+  // Cleared, as the level's script did: a label for each, 50 px above its core.
+  TheLevel().flags["no_creature_labels"] = false;
+  EXPECT_THAT(namesDrawn(), ::testing::UnorderedElementsAre("Finn", "Pip"));
+  ASSERT_EQ(labels.size(), 2u);
+  for (Creature* creature : {player, other}) {
+    SCOPED_TRACE(creature->name);
+    const Vector2 core = creature->branches.front()->GetPosition();
+    const Vec2f screen = Zel().LayerToScreen(Vec2f{core.x, core.y}, *Zel().FindLayer("main"));
+    const ZelGuiLabel& label = *labels.at(creature->id);
+    EXPECT_EQ(label.text, creature->name);
+    EXPECT_NEAR(label.position.x, screen.x, 0.01f);
+    EXPECT_NEAR(label.position.y, screen.y - 50.0f, 0.01f);
+  }
+
+  // Hidden again: nothing drawn, and a renamed creature keeps its first label.
+  TheLevel().flags["no_creature_labels"] = true;
+  EXPECT_TRUE(namesDrawn().empty());
+  other->name = "Renamed";
+  TheLevel().flags["no_creature_labels"] = false;
+  EXPECT_THAT(namesDrawn(), ::testing::UnorderedElementsAre("Finn", "Pip"));
 }
 
 // --- Drag tool ---------------------------------------------------------------

@@ -7,10 +7,13 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "app/sound/LineController.h"
 #include "app/AppTestSupport.h"
+#include "app/FakeSoundChannels.h"
+#include "app/sound/SoundGroup.h"
 #include "app/time/TimeKeeper.h"
 #include "gui/ZelCanvas.h"
 #include "platform/data/Numbers.h"
@@ -199,6 +202,68 @@ TEST_F(LevelGameFunctionsTest, VoiceLinesQueueOnTheController) {
   EXPECT_EQ(lines.defaultSet, "tutorial");
   EXPECT_EQ(lines.lineTimer.duration, 1000);
   EXPECT_TRUE(lines.fadingOut);
+}
+
+// On sound channels that keep books: a soft interrupt replaces what waits
+// and lets the line that plays finish; an interrupt also cuts that line.
+TEST_F(LevelGameFunctionsTest, AnInterruptCutsTheLinePlayingASoftInterruptLetsItFinish) {
+  FakeSoundChannels sound;
+  CreateSoundGroups();
+  const char* const names[] = {"first", "waits", "soft", "later", "cut"};
+  std::string csv;
+  std::map<uint32_t, std::string> lineOfSample;
+  for (const char* name : names) {
+    csv += std::string(name) + "\t\t2\t" + name + "\n";
+    lineOfSample[sound.AddFile(std::string("lines/talk/") + name + ".ogg")] = name;
+  }
+  roots.WriteData("lines/talk.csv", csv);
+  LineController& lines = *window->Lines();
+  // The voice lines' updates of that many frames, as the game runs them.
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i)
+      Step([&] {
+        UpdateSoundChannels();
+        lines.Update(nullptr);
+      });
+  };
+  const std::vector<int> channels = *GetSoundGroupChannels("lines");
+  auto playing = [&]() -> std::string {
+    for (int channel : channels) {
+      const FakeSoundChannels::Channel& c = sound.channels[channel];
+      if (c.state == ISoundChannels::kPlaying) return lineOfSample[c.sample];
+    }
+    return "";
+  };
+  auto queued = [&] {
+    std::vector<std::string> out;
+    for (const LineRef& line : lines.queue) out.push_back(line->name);
+    return out;
+  };
+
+  Run("level.load_lineset(\"talk\"); level.play_line(\"first\");");
+  frames(70);  // each call holds the next line back for a second
+  ASSERT_EQ(playing(), "first");
+
+  RunRows({
+      {"level.play_line(\"waits\"); level.play_line_softinterrupt(\"soft\");", ""},
+      {"level.result = level.line_playing();", "1.0"},
+  });
+  EXPECT_EQ(queued(), std::vector<std::string>({"soft"}));
+  EXPECT_FALSE(lines.fadingOut);
+  frames(120);
+  EXPECT_EQ(playing(), "first");  // not cut short
+  for (int channel : channels) sound.End(channel);
+  frames(2);
+  EXPECT_EQ(playing(), "soft");
+
+  Run("level.play_line(\"later\"); level.play_line_interrupt(\"cut\");");
+  EXPECT_EQ(queued(), std::vector<std::string>({"cut"}));
+  EXPECT_TRUE(lines.fadingOut);
+  frames(30);  // faded out and stopped
+  EXPECT_EQ(playing(), "");
+  frames(40);
+  EXPECT_EQ(playing(), "cut");
+  EXPECT_TRUE(lines.queue.empty());
 }
 
 TEST_F(LevelGameFunctionsTest, ThePlayersBodyAndBrainAreCountedAndSwitched) {

@@ -1,15 +1,20 @@
 // The built room: its sprite lists, markers and clearing, and tiles placed
-// into it.
+// into it with their keys.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <map>
 
 #include "app/AppTestSupport.h"
 #include "app/time/TimeKeeper.h"
+#include "bindings/ScriptBindings.h"
 #include "body/dish/DishEngine.h"
 #include "render/sprites/CircleSprite.h"
 #include "render/DrawLayer.h"
 #include "render/LayerCanvas.h"
+#include "render/sprites/SpriteBehavior.h"
+#include "render/ZelLight.h"
 #include "support/AssetCacheReset.h"
 #include "support/TempFolders.h"
 #include "support/TestSupport.h"
@@ -171,6 +176,101 @@ TEST_F(RoomTest, ShiftScaleStaysWithinItsRange) {
   for (const auto& sprite : room.dynamicSprites) {
     EXPECT_GE(sprite->scale, 0.01f);
     EXPECT_LT(sprite->scale, 3.0f);
+  }
+}
+
+// The keys the shipped tilesets use for glows, swaying, tints and drag.
+TEST_F(RoomTest, TileLightBehaviourColourAndDragKeys) {
+  InstallScriptBindings();
+  roots.WriteData("lights/tint.mc", "var light = registerlight();\ninitialize = func() { light.r = 0.25; };\n");
+  const float grey = 128 / 255.0f;  // the drawing's fill
+  // The one placed light, wherever the tile put it.
+  auto lightOf = [&](int id) -> const ZelLight* {
+    if (auto* item = dynamic_cast<Item*>(dish.FindItemById(id))) {
+      EXPECT_TRUE(room.lights.empty());
+      return item->lights.size() == 1 ? item->lights[0].get() : nullptr;
+    }
+    return room.lights.size() == 1 ? room.lights[0].light.get() : nullptr;
+  };
+  const struct {
+    const char* what;
+    std::map<std::string, std::string> props;
+    std::function<void(const TileSVG&, int)> check;
+  } rows[] = {
+      {"a light from its script on main, where the tile stands",
+       {{"light", "tint"}},
+       [&](const TileSVG&, int id) {
+         const ZelLight* light = lightOf(id);
+         ASSERT_NE(light, nullptr);
+         EXPECT_EQ(light->id, id);
+         EXPECT_FLOAT_EQ(light->Param("r"), 0.25f);
+         EXPECT_EQ(room.lights[0].layer, canvas.FindLayer("main"));
+         EXPECT_TRUE(room.lights[0].position.EqualsXY(100, 100));
+       }},
+      {"the light's own layer",
+       {{"light", "tint"}, {"lightlayer", "static"}},
+       [&](const TileSVG&, int id) {
+         ASSERT_NE(lightOf(id), nullptr);
+         EXPECT_EQ(room.lights[0].layer, canvas.FindLayer("static"));
+       }},
+      {"a light rides on the item of a tile with a body",
+       {{"body", "dynamic"}, {"light", "tint"}},
+       [&](const TileSVG&, int id) {
+         const ZelLight* light = lightOf(id);
+         ASSERT_NE(light, nullptr);
+         EXPECT_FLOAT_EQ(light->Param("r"), 0.25f);
+       }},
+      {"a light script that is missing leaves the defaults",
+       {{"light", "nosuchlight"}},
+       [&](const TileSVG&, int id) {
+         const ZelLight* light = lightOf(id);
+         ASSERT_NE(light, nullptr);
+         EXPECT_FLOAT_EQ(light->Param("r"), 1.0f);
+       }},
+      {"a sprite behaviour on the placed sprite, none on its children",
+       {{"spritebehavior", "kelpdrift"}},
+       [&](const TileSVG& tile, int) {
+         EXPECT_NE(tile.spriteJson.dump().find("kelpdrift"), std::string::npos);
+         ASSERT_EQ(room.dynamicSprites.size(), 1u);
+         const ZelSprite& sprite = *room.dynamicSprites[0];
+         ASSERT_EQ(sprite.Behaviors().size(), 1u);
+         EXPECT_EQ(sprite.Behaviors()[0]->name, "kelpdrift");
+         for (const auto& child : sprite.Children()) EXPECT_TRUE(child->Behaviors().empty());
+       }},
+      {"each channel tinted within the shift",
+       {{"shiftcolor", "0.5"}},
+       [&](const TileSVG&, int) {
+         ASSERT_EQ(room.dynamicSprites.size(), 1u);
+         for (const ZelSprite* part : room.dynamicSprites[0]->SelfAndChildren()) {
+           const ZelColor& c = part->color;
+           for (float channel : {c.GetR(), c.GetG(), c.GetB()}) {
+             EXPECT_GE(channel, grey * 0.5f - 1e-4f);
+             EXPECT_LE(channel, grey * 1.5f + 1e-4f);
+           }
+           EXPECT_FALSE(c.GetR() == c.GetG() && c.GetG() == c.GetB()) << "not tinted";
+         }
+       }},
+      {"the item's drag",
+       {{"body", "dynamic"}, {"drag", "0.25"}},
+       [&](const TileSVG&, int id) {
+         auto* item = dynamic_cast<Item*>(dish.FindItemById(id));
+         ASSERT_NE(item, nullptr);
+         EXPECT_FLOAT_EQ(item->drag, 0.25f);
+       }},
+      {"no drag key keeps the item's own",
+       {{"body", "dynamic"}},
+       [&](const TileSVG&, int id) {
+         auto* item = dynamic_cast<Item*>(dish.FindItemById(id));
+         ASSERT_NE(item, nullptr);
+         EXPECT_FLOAT_EQ(item->drag, 1.0f);
+         EXPECT_EQ(lightOf(id), nullptr);
+       }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    dish.Clear();
+    auto tile = Shape(row.props);
+    row.check(*tile, tile->Spawn(dish, room, {100, 100}));
   }
 }
 
