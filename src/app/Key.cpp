@@ -5,6 +5,7 @@
 #include <set>
 
 #include "app/AppState.h"
+#include "app/Log.h"
 #include "app/TextUtils.h"
 #include "platform/ConsolePrint.h"
 #include "platform/InputState.h"
@@ -78,6 +79,12 @@ bool Key::DownByName(const std::string& keyName) {
     return false;
   }
   return GameInput().Down(code);
+}
+
+bool DebugKeyHeld(int code) { return ValidCode(code) && GameInput().Down(code); }
+
+void DebugLogIfKeyHeld(const std::string& text, int code) {
+  if (DebugKeyHeld(code)) Log(text);
 }
 
 void BuildKeyNameTable() {

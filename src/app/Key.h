@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <type_traits>
 
 // Every keyboard query of the game. One component at a time may own the
 // keyboard (a text box while it edits); queries made under any other name
@@ -38,3 +39,17 @@ void BuildKeyNameTable();
 
 // The code of a table name (already lower case), 0 when it has none.
 int KeyCodeForName(const std::string& lowerName);
+
+// Whether the key with this code (1..511) is held, read straight from the
+// platform, whoever owns the keyboard.
+bool DebugKeyHeld(int code);
+// A developer's trace: the game print writes the text while the key with
+// this code is held (DebugKeyHeld); other codes print nothing.
+void DebugLogIfKeyHeld(const std::string& text, int code);
+// The same for a trace made every frame: the text is made only while the
+// key is held.
+template <typename MakeText>
+requires std::is_invocable_r_v<std::string, MakeText>
+void DebugLogIfKeyHeld(MakeText&& text, int code) {
+  if (DebugKeyHeld(code)) DebugLogIfKeyHeld(std::string(text()), code);
+}

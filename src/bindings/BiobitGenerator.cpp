@@ -5,6 +5,7 @@
 #include "bindings/BiobitScriptInterface.h"
 #include "brain/Biobit.h"
 #include "brain/Brain.h"
+#include "brain/BrainDraw.h"
 #include "brain/Bundle.h"
 #include "brain/cells/Cell.h"
 #include "brain/Ganglion.h"
@@ -30,6 +31,8 @@ void BiobitGenerator::LoadScript(const std::string& name) {
   template_ = std::make_unique<Biobit>();
   template_->Setup();
   template_->ApplyScript(*script, nullptr);
+  // Into the graphic cache now, not at the first drawing of such a cell.
+  if (!template_->look.graphic.empty()) GetCellGraphic(template_->look.graphic);
 }
 
 std::string BiobitGenerator::GetName() const { return template_ ? template_->name : std::string(); }

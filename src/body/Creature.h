@@ -132,6 +132,9 @@ class Creature : public ICreature, private IJointOwner {
   void DrawLights(DrawLayer* layer) override;
   // The current ganglion over the body while alive and not captured.
   void DrawBrainOverlay(DrawLayer* layer) override;
+  // A small chevron ahead of the core pointing the way the creature faces
+  // (the core's angle); nothing once markerHidden is set.
+  void DrawMarker(DrawLayer* layer);
 
   // Removal: bodies, joints and biobits go; a second call does nothing.
   void Destroy() override;
@@ -158,6 +161,7 @@ class Creature : public ICreature, private IJointOwner {
   float size = 1.0f;
   CreatureGrowth growth;
   bool captured = false;
+  bool markerHidden = false;  // a beacon's capture began: no heading marker
 
   // Whether the creature holds the branch (made or taken by it; a removed
   // one is held until the creature goes).

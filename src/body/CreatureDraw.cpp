@@ -1,3 +1,4 @@
+#include <cmath>
 #include <utility>
 
 #include "app/AppState.h"
@@ -5,6 +6,9 @@
 #include "body/Creature.h"
 #include "brain/Brain.h"
 #include "brain/BrainDraw.h"
+#include "geometry/Angles.h"
+#include "render/DrawLayer.h"
+#include "render/DrawPrimitives.h"
 #include "render/sprites/ZelSprite.h"
 
 namespace {
@@ -22,6 +26,15 @@ struct OverlayDrawer {
 GanglionOverlayDrawer& InstalledOverlay() { return appState->Owned<OverlayDrawer>().draw; }
 
 constexpr float kOverlayScalePerSize = 0.03f;
+
+// The heading marker at size 1: the chevron's tip this far ahead of the
+// core's centre (clear of its rim), arms this long, opened this many degrees
+// to each side, in the white of the editors' markers.
+constexpr float kMarkerReach = 30.0f;
+constexpr float kMarkerArm = 9.0f;
+constexpr float kMarkerSpread = 40.0f;
+constexpr float kMarkerThickness = 3.0f;
+constexpr float kMarkerAlpha = 0.5f;
 
 }  // namespace
 
@@ -61,4 +74,20 @@ void Creature::DrawBrainOverlay(DrawLayer* layer) {
   Ganglion* ganglion = brain->CurrentGanglion();
   if (ganglion == nullptr) return;
   InstalledOverlay()(layer, *ganglion, GetPosition(), -GetAngle(), size * kOverlayScalePerSize);
+}
+
+void Creature::DrawMarker(DrawLayer* layer) {
+  if (layer == nullptr || markerHidden || destroyed_ || branches.empty()) return;
+  const Vector2 at = GetPosition();
+  const float heading = GetAngle() * kDegToRad;
+  const Vector2 tip(at.x + std::cos(heading) * kMarkerReach * size, at.y + std::sin(heading) * kMarkerReach * size);
+  const float r = layer->ColorR(), g = layer->ColorG(), b = layer->ColorB(), alpha = layer->Alpha();
+  layer->SetColor(1, 1, 1, kMarkerAlpha);
+  for (float side : {-1.0f, 1.0f}) {
+    // Each arm runs back from the tip, turned off the heading to its side.
+    const float back = heading + (180.0f + side * kMarkerSpread) * kDegToRad;
+    DrawThickSegment(*layer, true, tip.x, tip.y, tip.x + std::cos(back) * kMarkerArm * size,
+                     tip.y + std::sin(back) * kMarkerArm * size, kMarkerThickness * size);
+  }
+  layer->SetColor(r, g, b, alpha);
 }

@@ -6,6 +6,7 @@
 
 #include "app/Cursor.h"
 #include "app/AppState.h"
+#include "app/Key.h"
 #include "app/SharedObjects.h"
 #include "body/limbs/Branch.h"
 #include "body/Creature.h"
@@ -17,6 +18,7 @@
 #include "brain/Ganglion.h"
 #include "brain/HexTile.h"
 #include "gui/ZelCanvas.h"
+#include "platform/KeyCodes.h"
 #include "render/DrawLayer.h"
 #include "render/ZelLight.h"
 
@@ -144,6 +146,7 @@ class LineBuilder {
       const b2Vec2& p = branch->body->GetPosition();
       found = Vector2(p.x + offset.x, p.y + offset.y);
     }
+    if (found) DebugLogIfKeyHeld([&] { return "light world position: " + found->ToString(false); }, KeyCode::kL);
     return found;
   }
 

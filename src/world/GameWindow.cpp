@@ -288,6 +288,7 @@ void GameWindow::Render() {
     DrawLayer* edit = zel->FindLayer("edit_main");
     creature->Draw(edit);
     creature->DrawLights(edit);
+    creature->DrawMarker(edit);
   }
   canvas->CopyView("edit_spiderweb", "main");
   particles->Draw();

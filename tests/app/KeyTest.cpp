@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/Key.h"
+#include "app/Log.h"
 #include "platform/InputState.h"
 #include "support/TestServices.h"
 
@@ -107,6 +111,39 @@ TEST_F(KeyTest, FloodOfUnknownNamesStaysBounded) {
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_LT(out.size(), 64u * 1024u) << "each name reported at most once, the report capped";
   EXPECT_EQ(out.find(longName), std::string::npos) << "a huge name is shortened in the report";
+}
+
+// The trace reads the key itself: a text box owning the keyboard does not
+// hide it. A trace made every frame makes its text only while it prints.
+TEST_F(KeyTest, DebugTracePrintsWhileItsKeyIsHeldWhoeverOwnsTheKeyboard) {
+  const struct {
+    int code;
+    bool down;
+    bool printed;
+  } cases[] = {{0, false, false},   {0, true, false},  {80, false, false},  {80, true, true},
+               {511, false, false}, {511, true, true}, {512, false, false}, {512, true, false}};
+  std::vector<std::string> lines;
+  SetLogMirror([&](const std::string& line) { lines.push_back(line); });
+  Key::SetOwner("box");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "code " << c.code << (c.down ? " down" : " up"));
+    GameInput().Clear();
+    if (c.down) GameInput().KeyEvent(c.code, true);
+    lines.clear();
+    int made = 0;
+    DebugLogIfKeyHeld("trace", c.code);
+    DebugLogIfKeyHeld(
+        [&] {
+          ++made;
+          return std::string("made trace");
+        },
+        c.code);
+    const std::vector<std::string> expected =
+        c.printed ? std::vector<std::string>{"trace", "made trace"} : std::vector<std::string>{};
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(made, c.printed ? 1 : 0);
+  }
+  SetLogMirror(nullptr);
 }
 
 TEST_F(KeyTest, RebuildingTheTableKeepsItsEntries) {

@@ -4,6 +4,7 @@
 #include "bindings/BiobitGenerator.h"
 #include "body/CellMaker.h"
 #include "body/limbs/LimbCategories.h"
+#include "brain/BrainDraw.h"
 #include "brain/Bundle.h"
 #include "brain/HexTile.h"
 
@@ -92,6 +93,17 @@ TEST_F(Generators, CellsWithoutParentAreSomasAndWithOneAxonTiles) {
   EXPECT_NE(axon->Id(), soma->Id());
   EXPECT_EQ(static_cast<int>(brain.Cells().size()), cellsBefore + 1);
   EXPECT_EQ(brain.Biobits().back().get(), axon);
+  EXPECT_EQ(ErrorLines(), 0);
+}
+
+// The template's graphic is built when the generator is made: a drawing
+// that turns bad afterwards does not reach the cells drawn later.
+TEST_F(Generators, MakingAGeneratorCachesItsCellGraphic) {
+  File("cells/t_gen_pic.mc", PlainCell("Pictured", "cell.graphic = 't_gen_pic.svg';"));
+  File("gfx/cells/t_gen_pic.svg", LoadTextAsset("gfx/cells/cell_basic.svg"));
+  ASSERT_NE(FindCellGenerator("t_gen_pic"), nullptr);
+  File("gfx/cells/t_gen_pic.svg", "<svg width=\"40\" height=\"40\"></svg>");
+  EXPECT_NE(GetCellGraphic("t_gen_pic.svg"), nullptr);
   EXPECT_EQ(ErrorLines(), 0);
 }
 

@@ -240,6 +240,53 @@ TEST_F(DishRenderTest, TheDefaultCreatureShowsAsItsCoreInTheBranchColourUnderIts
   EmptyAssetCaches();
 }
 
+// The heading marker lies ahead of the core the way the core faces, its
+// reach following the creature's size; a hidden marker draws nothing.
+TEST_F(DishRenderTest, TheHeadingMarkerPointsTheWayTheCoreFacesUntilHidden) {
+  Files::SetDataRoot(SourceDir() + "/data/");
+  dish.SetRoom(nullptr);
+  auto* creature = static_cast<Creature*>(dish.AddCreature(Creature::CreateDefault(&dish)));
+  DrawLayer* layer = canvas.AddLayer("edit_main", 50, false, 1);
+  const Vector2 at(40, 30);
+  // The mean of the marker's vertices, less the creature's position.
+  auto markerOffset = [&] {
+    rec.backend.Forget();
+    creature->DrawMarker(layer);
+    Vector2 sum;
+    int count = 0;
+    for (const DrawRecord& r : rec.backend.Records()) {
+      EXPECT_EQ(r.alpha, 0.5f);
+      for (const auto& v : r.vertices) {
+        sum.x += v.x - at.x;
+        sum.y += v.y - at.y;
+        ++count;
+      }
+    }
+    return count == 0 ? Vector2() : Vector2(sum.x / static_cast<float>(count), sum.y / static_cast<float>(count));
+  };
+  const struct { float angle, size; } cases[] = {{0, 1}, {90, 1}, {200, 1}, {90, 0.5f}};
+  float reachAtOne = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.angle << " degrees at size " << c.size);
+    creature->SetPosition(at, c.angle);
+    creature->size = c.size;
+    const Vector2 offset = markerOffset();
+    const float reach = offset.Length();
+    ASSERT_GT(reach, 0);
+    const float radians = c.angle * 0.017453292f;
+    EXPECT_NEAR(offset.x / reach, std::cos(radians), 1e-3f);
+    EXPECT_NEAR(offset.y / reach, std::sin(radians), 1e-3f);
+    if (c.size == 1) reachAtOne = reach;
+    EXPECT_NEAR(reach, reachAtOne * c.size, 1e-3f);
+  }
+  EXPECT_GT(reachAtOne, 16) << "clear of the core's rim";
+  creature->markerHidden = true;
+  rec.backend.Forget();
+  creature->DrawMarker(layer);
+  EXPECT_TRUE(rec.backend.Records().empty());
+  EmptyAssetCaches();
+}
+
 TEST_F(DishRenderTest, ALiveCreatureCarriesItsGanglionInMiniature) {
   Files::SetDataRoot(SourceDir() + "/data/");
   ResetBrainGraphics();

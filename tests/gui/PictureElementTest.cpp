@@ -2,6 +2,7 @@
 
 #include "GuiTestKit.h"
 #include "app/files/Assets.h"
+#include "app/files/PackedAssets.h"
 #include "render/sprites/GraphicSprite.h"
 #include "render/sprites/PolySprite.h"
 #include "gui/widgets/ZelGuiButton.h"
@@ -69,6 +70,49 @@ TEST_F(PictureTest, GraphicDrawsAboutItsCentreTurnedAndFlashesOnce) {
   EXPECT_FLOAT_EQ(turned.ty, 66);
   EXPECT_NEAR(turned.ix, 0, 1e-6);
   EXPECT_NEAR(turned.iy, -1, 1e-6);
+}
+
+// A picture cut from a packed sheet (its handle at its top-left) covers the
+// same rectangle as the loose file of its size (handle at its centre),
+// whatever the scale, stretch, turn and anchoring.
+TEST_F(PictureTest, APackedPieceDrawsWhereTheLooseImageDraws) {
+  roots.WriteData("gfx/test/sheet.png", guitest::PngBytes(100, 60));
+  roots.WriteData("gfx/test/sheetMap.csv", "name,x,y,width,height\ngfx/test/packed.png,10,20,64,32\n");
+  LoadMungedImages("gfx/test/sheet", "gfx/test/sheetMap");
+  ASSERT_TRUE(LoadImageAsset("gfx/test/packed.png"));
+  const struct {
+    float scale, stretchX, rotation;
+    bool centred;
+  } cases[] = {{1, 1, 0, false}, {1, 1, 0, true}, {0.5f, 1, 90, false}, {2, 1.5f, 30, true}};
+  // The corners of the image drawn, in layer units.
+  auto corners = [&](const std::string& image, const auto& c) {
+    ZelGuiGraphic g;
+    g.Init(image, 100, 50, c.scale);
+    g.stretchX = c.stretchX;
+    g.rotation = c.rotation;
+    g.centred = c.centred;
+    g.RefreshSize();
+    StepList({&g});
+    rec.backend.Forget();
+    g.DrawAll(Layer("hud"));
+    std::vector<Vec2f> out;
+    for (const DrawRecord& r : RecordsOf(DrawOp::Image)) {
+      out.push_back(r.matrix.Apply(r.rect[0], r.rect[1]));
+      out.push_back(r.matrix.Apply(r.rect[0] + r.rect[2], r.rect[1] + r.rect[3]));
+    }
+    return out;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "scale " << c.scale << " stretch " << c.stretchX << " turned " << c.rotation
+                                    << (c.centred ? " centred" : ""));
+    const std::vector<Vec2f> loose = corners("gfx/test/pic.png", c), packed = corners("gfx/test/packed.png", c);
+    ASSERT_EQ(loose.size(), 2u);
+    ASSERT_EQ(packed.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+      EXPECT_NEAR(packed[i].x, loose[i].x, 1e-3f);
+      EXPECT_NEAR(packed[i].y, loose[i].y, 1e-3f);
+    }
+  }
 }
 
 TEST_F(PictureTest, MissingImageDrawsNothing) {

@@ -7,6 +7,7 @@
 
 #include "app/Log.h"
 #include "app/AppState.h"
+#include "app/Key.h"
 #include "app/time/TimeKeeper.h"
 #include "app/SharedObjects.h"
 #include "body/BodyKeys.h"
@@ -368,9 +369,9 @@ void DishEngine::KeepCreaturesInRoom(bool deferBrains) {
         }
       }
     }
-    if (KeyHeld(kKeyRoomDims)) {
-      Log("  room dims: " + roomSize.ToString(false) + "  creature pos : " + p.ToString(false));
-    }
+    DebugLogIfKeyHeld(
+        [&] { return "  room dims: " + roomSize.ToString(false) + "  creature pos : " + p.ToString(false); },
+        kKeyRoomDims);
   }
   for (ICreature* creature : removedCreatures_) RemoveCreature(creature);
 }

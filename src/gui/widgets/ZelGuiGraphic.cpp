@@ -2,6 +2,7 @@
 
 #include "gui/GuiDraw.h"
 #include "gui/widgets/ZelGuiButton.h"
+#include "platform/gfx/GfxTypes.h"
 #include "platform/gfx/Image.h"
 #include "render/DrawLayer.h"
 #include "render/sprites/GraphicSprite.h"
@@ -68,9 +69,20 @@ void ZelGuiGraphic::Draw(DrawLayer& layer) {
   Vector2 pos = GetTopLeft();
   ApplyColor(layer);
   sprite->color.alpha = fade.transition == 1 ? colour.alpha : colour.alpha * a;
-  // The image's handle is its centre.
+  // Drawn about the element's centre. A loose image's handle is its centre;
+  // a piece cut from a packed sheet has it at its top-left, so the sprite
+  // moves by where that handle lies from the centre, scaled and turned as
+  // the sprite draws it.
   pos.AddVector(size.HalfCopy());
-  sprite->SetPositionFromVector(pos);
+  Vector2 at = pos;
+  if (const Image* image = sprite->image.get()) {
+    Affine2D frame;
+    frame.Rotate(rotation).Scale(scale * stretchX, scale);
+    const Vec2f handle = frame.Apply(image->HandleX() - static_cast<float>(image->Width()) * 0.5f,
+                                     image->HandleY() - static_cast<float>(image->Height()) * 0.5f);
+    at.AddVector(Vector2(handle.x, handle.y));
+  }
+  sprite->SetPositionFromVector(at);
   sprite->SetScale(scale);
   sprite->framing.stretchX = stretchX;
   sprite->SetRotation(rotation);

@@ -188,6 +188,7 @@ void BeaconBeam::BeginCapture() {
     }
     branch->lights.clear();
   }
+  creature->markerHidden = true;
   for (ICreatureMuscle* muscle : creature->muscles) {
     for (int i = 0; i < muscle->UnitCount(); ++i) {
       ZelSprite* line = muscle->UnitLineSprite(i);

@@ -3,6 +3,7 @@
 // question and the end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -36,6 +37,7 @@
 #include "support/TestSupport.h"
 #include "world/FileWindow.h"
 #include "world/headless/HeadlessWorkshop.h"
+#include "world/levels/LevelBeacon.h"
 #include "world/levels/PlayFixture.h"
 #include "world/WorldObjects.h"
 
@@ -638,6 +640,44 @@ TEST_F(GameWindowTest, EndLetsGoOfTheGameAndTheCachedLevelTexts) {
   EXPECT_EQ(World().levelHost, nullptr);
   EXPECT_EQ(CurrentDish(Shared()), nullptr);
   EXPECT_EQ(LoadTextAsset("levels/notes.txt"), "after");
+}
+
+// Over the blurred world the creature being edited shows which way it
+// faces on "edit_main"; not while live, and not once a beacon's capture has
+// begun on it.
+TEST_F(GameWindowTest, TheCreatureBeingEditedShowsItsHeadingUnlessLiveOrCaptured) {
+  CopyShippedData({"shaders"});
+  settings.SetBool("enable_shaders", true, false);
+  PlayInRoom(playtest::LevelText(""));
+  Tick();
+  ASSERT_NE(window->Zel()->shaderEffect, nullptr);
+  const DrawList* edit = window->Zel()->FindLayer("edit_main");
+  // Drawing in the markers' white at half alpha on "edit_main".
+  auto markerDrawn = [&] {
+    rec.backend.Forget();
+    window->Render();
+    return std::any_of(rec.backend.Records().begin(), rec.backend.Records().end(), [&](const DrawRecord& r) {
+      return r.list == edit && r.r == 1 && r.g == 1 && r.b == 1 && r.alpha == 0.5f && !r.vertices.empty();
+    });
+  };
+  ASSERT_NE(window->Player(), nullptr);
+  EXPECT_TRUE(markerDrawn());
+  window->SetLive(true);
+  Tick();
+  EXPECT_FALSE(markerDrawn());
+  window->SetLive(false);
+  Tick();
+  Creature* creature = window->Player();
+  ASSERT_NE(creature, nullptr);
+  EXPECT_TRUE(markerDrawn());
+
+  LevelBeacon beacon(shared.Objects());
+  beacon.Setup("goal", {100, 100}, window->dish.get());
+  BeaconBeam& beam = beacon.GetBeam(*creature);
+  beam.end = creature->GetPosition();
+  beam.Update(beacon.position, 1);
+  ASSERT_TRUE(beam.capturing);
+  EXPECT_FALSE(markerDrawn());
 }
 
 TEST_F(GameWindowTest, TheBlurCoversTheWorldWhileEditingAndTheBackdropWhileLive) {
