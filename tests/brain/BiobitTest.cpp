@@ -10,6 +10,7 @@
 #include "app/SharedObjects.h"
 #include "brain/BiobitRelay.h"
 #include "brain/Choice.h"
+#include "brain/Vector3Map.h"
 #include "brain/cells/Synapse.h"
 #include "support/BiobitTestAccess.h"
 

@@ -3,6 +3,7 @@
 
 #include "BrainTestKit.h"
 #include "brain/BiobitRecord.h"
+#include "brain/cells/Synapse.h"
 
 using nlohmann::ordered_json;
 

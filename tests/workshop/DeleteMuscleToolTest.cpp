@@ -11,7 +11,6 @@
 #include "body/muscles/Muscle.h"
 #include "gui/widgets/ZelGuiGraphic.h"
 #include "render/ZelLight.h"
-#include "gui/widgets/ZelGuiGraphic.h"
 #include "workshop/body/BodyToolColor.h"
 #include "workshop/body/BodyToolDelete.h"
 #include "world/DishCamera.h"
