@@ -709,6 +709,15 @@ TEST_F(WorkshopMenusTest, TheSpeedStandsOnTheClockAndItsSliderOpensUnderIt) {
   EXPECT_NEAR(sliderTop.y, clock.GetTopLeft().y + clock.size.y, 1.0f);
   // Its middle at most its 6-pixel offset from the clock's.
   EXPECT_NEAR(centre(clock.slider).x, centre(clock.clock).x, 6.5f);
+  // Escape closes the open slider alone; the next one asks to leave.
+  logLines.clear();
+  Hit(KeyCode::kEscape);
+  Tick();
+  EXPECT_FALSE(clock.slider->IsShown());
+  EXPECT_EQ(Logged("asking: "), 0);
+  Hit(KeyCode::kEscape);
+  Tick();
+  EXPECT_EQ(Logged("asking: "), 1);
 }
 
 TEST_F(WorkshopMenusTest, TheClockStepsThroughSevenSpeedsAndEnterStepsOnceWhilePaused) {

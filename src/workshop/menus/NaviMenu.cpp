@@ -16,6 +16,7 @@
 #include "workshop/menus/HamburgerMenu.h"
 #include "workshop/menus/PlayPauseMenu.h"
 #include "workshop/menus/TimeMenu.h"
+#include "gui/widgets/ZelGuiSlider.h"
 #include "workshop/WorkshopWindow.h"
 
 namespace {
@@ -188,6 +189,11 @@ bool NaviMenu::CloseTopmost() {
   // The File row drops over everything else of the workshop.
   if (hamburger && hamburger->IsOpen() && hamburger->IsVisible()) {
     hamburger->Close();
+    return true;
+  }
+  // So does the speed slider, from the bar at the top.
+  if (time && time->slider && time->slider->IsShown() && time->IsVisible()) {
+    time->slider->SetShown(false);
     return true;
   }
   if (openedPattern) {

@@ -32,8 +32,8 @@ class NaviMenu {
   void Update(ZelCanvas& canvas);
   // Draws the opened pattern, the help panels and the GIF popout.
   void RegisterLayers(ZelCanvas& canvas);
-  // Closes the options dialog, else the File row, else drops the opened
-  // pattern, else hides the GIF popout, the pattern book or the cheatsheet,
+  // Closes the options dialog, else the File row, else the speed slider,
+  // else drops the opened pattern, else hides the GIF popout, the pattern book or the cheatsheet,
   // in that order; whether one was closed.
   bool CloseTopmost();
   void TogglePatternBook();
