@@ -286,39 +286,48 @@ TidiedTemporaries TidyStaleTemporaries(const std::string& folder, const std::str
   return tidied;
 }
 
-CappedText LoadTextWithin(const std::string& path, size_t maxBytes) {
-  CappedText result;
-  const int fd = ::open(Resolve(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return result;
+CappedBytes LoadPlainFileWithin(const std::string& path, size_t maxBytes) {
+  CappedBytes result;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    result.why = "cannot be opened";
+    return result;
+  }
   struct stat info {};
   // Only plain files: a pipe or a device could hand out bytes without end.
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    return result;
-  }
-  if (static_cast<uintmax_t>(info.st_size) > maxBytes) {
-    ::close(fd);
-    result.tooLarge = true;
+    result.why = "is not a plain file";
     return result;
   }
   // The file may grow after the look at its size: the read stops past the cap.
   std::string bytes;
-  char buf[65536];
-  bool failed = false;
-  while (bytes.size() <= maxBytes) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) failed = true;
-    if (n <= 0) break;
-    bytes.append(buf, static_cast<size_t>(n));
+  if (static_cast<uintmax_t>(info.st_size) <= maxBytes) {
+    char buf[65536];
+    while (bytes.size() <= maxBytes) {
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) result.why = "cannot be read";
+      if (n <= 0) break;
+      bytes.append(buf, static_cast<size_t>(n));
+    }
   }
   ::close(fd);
-  if (failed) return result;
-  if (bytes.size() > maxBytes) {
+  if (!result.why.empty()) return result;
+  if (static_cast<uintmax_t>(info.st_size) > maxBytes || bytes.size() > maxBytes) {
     result.tooLarge = true;
+    result.why = "is larger than " + std::to_string(maxBytes) + " bytes";
     return result;
   }
-  result.text = DecodeText(bytes);
+  result.bytes = std::move(bytes);
+  return result;
+}
+
+CappedText LoadTextWithin(const std::string& path, size_t maxBytes) {
+  CappedBytes read = LoadPlainFileWithin(Resolve(path), maxBytes);
+  CappedText result;
+  result.tooLarge = read.tooLarge;
+  if (read.bytes) result.text = DecodeText(*read.bytes);
   return result;
 }
 

@@ -111,6 +111,17 @@ struct CappedText {
 };
 CappedText LoadTextWithin(const std::string& path, size_t maxBytes);
 
+// The bytes of the plain file at `path`, taken as it is (no data or user
+// root before it), read as LoadTextWithin reads; when there are none, why:
+// "cannot be opened", "is not a plain file", "is larger than N bytes" or
+// "cannot be read".
+struct CappedBytes {
+  std::optional<std::string> bytes;
+  bool tooLarge = false;
+  std::string why;
+};
+CappedBytes LoadPlainFileWithin(const std::string& path, size_t maxBytes);
+
 // --- Folders and file operations ---------------------------------------
 
 enum class FileType { None, File, Folder };

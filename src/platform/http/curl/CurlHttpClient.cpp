@@ -1,12 +1,8 @@
 #include "platform/http/curl/CurlHttpClient.h"
 
 #include <curl/curl.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cmath>
 #include <condition_variable>
@@ -16,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/files/Files.h"
 #include "platform/http/HttpCompletionQueue.h"
 
 namespace {
@@ -23,49 +20,6 @@ namespace {
 // Stays process-wide: libcurl's global set-up is once per process, whoever
 // owns the client.
 std::once_flag curlInitOnce;
-
-// A certificate file's bytes, or why there are none. Only a plain file of
-// at most maxBytes is read: a pipe would block the game thread and a device
-// or a huge file fill its memory. A file that grows after the size check is
-// read no further than the cap.
-struct FileBytes {
-  std::optional<std::string> bytes;
-  std::string why;  // when there are none
-};
-
-FileBytes ReadCertificateFile(const std::string& path, size_t maxBytes) {
-  FileBytes result;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    result.why = "cannot be opened";
-    return result;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    result.why = "is not a plain file";
-    return result;
-  }
-  const std::string tooLarge = "is larger than " + std::to_string(maxBytes) + " bytes";
-  if (static_cast<uintmax_t>(info.st_size) > maxBytes) {
-    ::close(fd);
-    result.why = tooLarge;
-    return result;
-  }
-  std::string bytes;
-  char buffer[65536];
-  while (bytes.size() <= maxBytes) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) result.why = "cannot be read";
-    if (n <= 0) break;
-    bytes.append(buffer, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  if (result.why.empty() && bytes.size() > maxBytes) result.why = tooLarge;
-  if (result.why.empty()) result.bytes = std::move(bytes);
-  return result;
-}
 
 }  // namespace
 
@@ -333,14 +287,17 @@ bool CurlHttpClient::SetOptions(const HttpOptions& options, std::string* why) {
   config.maxBodyBytes = options.maxBodyBytes;
   bool ok = true;
   if (!options.extraCaFile.empty()) {
-    FileBytes extra = ReadCertificateFile(options.extraCaFile, kMaxCaFileBytes);
+    // Only a plain file of sane size: a pipe would block the game thread, a
+    // device or a huge file fill its memory.
+    Files::CappedBytes extra = Files::LoadPlainFileWithin(options.extraCaFile, kMaxCaFileBytes);
     if (extra.bytes) {
       // Setting a bundle replaces libcurl's default file, so the system's
       // bundle goes in first; the extra certificates are added after it.
       std::string bundle;
       const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
       if (info != nullptr && info->cainfo != nullptr) {
-        if (auto system = ReadCertificateFile(info->cainfo, kMaxSystemCaFileBytes).bytes) bundle = std::move(*system);
+        if (auto system = Files::LoadPlainFileWithin(info->cainfo, kMaxSystemCaFileBytes).bytes)
+          bundle = std::move(*system);
       }
       bundle += "\n";
       bundle += *extra.bytes;
