@@ -7,10 +7,11 @@ command builds file by file. This compiles each header alone and each
 source alone (syntax only), with the flags its target is built with, read
 from a configured build tree's compile_commands.json.
 
-    check_alone.py BUILD_DIR[,BUILD_DIR...] [-j N] [--sources] [PATH ...]
+    check_alone.py BUILD_DIR[,BUILD_DIR...] [-j N] [--sources[=FOLDER,...]] [PATH ...]
 
-Headers always; sources too with --sources, those a tree builds (the first
-tree that builds a file gives its flags). PATHs (folders or files under the
+Headers always; sources too with --sources (only those under the FOLDERs
+given, relative to the repository, when given), those a tree builds (the
+first tree that builds a file gives its flags). PATHs (folders or files under the
 repository) narrow the check; the default is src/, tests/, tools/, bench/
 and fuzz/.
 """
@@ -105,7 +106,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("build_dir")
     ap.add_argument("-j", type=int, default=os.cpu_count() or 2)
-    ap.add_argument("--sources", action="store_true")
+    ap.add_argument("--sources", nargs="?", const=".", default=None)
     ap.add_argument("paths", nargs="*")
     args = ap.parse_intermixed_args()
 
@@ -114,6 +115,9 @@ def main():
         for path, flags in load_flags(os.path.abspath(tree)).items():
             per_file.setdefault(path, flags)
     roots = [os.path.join(ROOT, p) for p in (args.paths or DEFAULT_PATHS)]
+    source_roots = []
+    if args.sources is not None:
+        source_roots = [os.path.normpath(os.path.join(ROOT, p)) for p in args.sources.split(",")]
     jobs = []
     for r in roots:
         walk = [(os.path.dirname(r), [], [os.path.basename(r)])] if os.path.isfile(r) else os.walk(r)
@@ -124,7 +128,9 @@ def main():
                     flags = flags_for_header(path, per_file)
                     if flags is not None:  # else no tree builds its folder
                         jobs.append((path, flags, True))
-                elif args.sources and name.endswith((".cpp", ".c")):
+                elif name.endswith((".cpp", ".c")) and any(
+                    path == r or path.startswith(r + os.sep) for r in source_roots
+                ):
                     flags = per_file.get(path)
                     if flags is not None:  # not built in this tree (a disabled target)
                         jobs.append((path, flags, False))

@@ -64,11 +64,13 @@ echo "== build"
 cmake -S "$ROOT" -B "$ROOT/build" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${RELEASE_FLAGS[@]}" \
   -DDENDRELL_WERROR=ON -DDENDRELL_UNIT_TESTS=OFF -DDENDRELL_SCRIPT_PLAIN=ON -DDENDRELL_UNITY=ON -DDENDRELL_BENCH=OFF
 # The play command builds file by file; here files are compiled in
-# batches, where one can lean on what another before it included. Each
-# header and source is also compiled alone (syntax only), in the background
-# at the lowest priority like the sanitizer build.
+# batches, where one can lean on what another before it included. Every
+# header, and every source the play command compiles, is also compiled
+# alone (syntax only), in the background like the sanitizer build. Test
+# and tool sources are left to the batched builds: alone, they would cost
+# a two-core run several minutes more.
 ALONE_LOG="$(mktemp)"
-setsid nice -n 19 python3 "$ROOT/scripts/check_alone.py" "$ROOT/build,$ROOT/build-sanitize" -j "$JOBS" --sources > "$ALONE_LOG" 2>&1 &
+setsid nice -n 19 python3 "$ROOT/scripts/check_alone.py" "$ROOT/build,$ROOT/build-sanitize" -j "$JOBS" --sources=src > "$ALONE_LOG" 2>&1 &
 ALONE_PID=$!
 cmake --build "$ROOT/build" -j "$JOBS"
 
@@ -144,7 +146,7 @@ if [ "$status" -ne 0 ]; then
   echo "a fuzz target failed"
   exit 1
 fi
-echo "== every header and source compiles alone"
+echo "== every header and game source compiles alone"
 alone_status=0
 wait "$ALONE_PID" || alone_status=$?
 ALONE_PID=""
