@@ -29,6 +29,18 @@ function(dendrell_unity target)
   endif()
 endfunction()
 
+# The play command builds the game's own libraries file by file, where a
+# file sees only what it includes; in a batch it also sees what the files
+# before it included. The test command's game tree turns this off, so that
+# it builds the game as the play command does and the tests and tools in
+# batches.
+option(DENDRELL_UNITY_LIBRARIES "With DENDRELL_UNITY, batch the game's own libraries too (off: only tests and tools)" ON)
+function(dendrell_unity_library target)
+  if(DENDRELL_UNITY_LIBRARIES)
+    dendrell_unity(${target})
+  endif()
+endfunction()
+
 # One static library per source folder, sources found by glob so that new
 # files need no edit here.
 # The order of the calls is the layer order: the layer check and the test
@@ -52,7 +64,7 @@ function(dendrell_layer name)
     target_link_libraries(${target} PUBLIC ${deps})
     dendrell_src_warnings(${target})
     dendrell_precompile(${target})
-    dendrell_unity(${target})
+    dendrell_unity_library(${target})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR}/src)
@@ -74,7 +86,7 @@ function(dendrell_platform_part name)
   target_link_libraries(${target} PUBLIC dendrell_platform ${PART_LIBS})
   dendrell_src_warnings(${target})
   dendrell_precompile(${target})
-  dendrell_unity(${target})
+  dendrell_unity_library(${target})
 endfunction()
 
 # tests/<layer>/*.cpp (and in its subfolders) become test_<layer>; files

@@ -52,8 +52,7 @@ setsid nice -n 19 cmake --build "$ROOT/build-sanitize" -j "$JOBS" --target unit_
 SANITIZE_PID=$!
 stop_sanitize_build() {
   if [ -n "${SANITIZE_PID:-}" ]; then kill -- -"$SANITIZE_PID" 2>/dev/null || true; fi
-  if [ -n "${ALONE_PID:-}" ]; then kill -- -"$ALONE_PID" 2>/dev/null || true; fi
-  rm -f "$SANITIZE_LOG" "${ALONE_LOG:-}"
+  rm -f "$SANITIZE_LOG"
 }
 trap stop_sanitize_build EXIT
 
@@ -61,17 +60,13 @@ echo "== build"
 # No benchmark programs: nothing here runs them, and they took a fifth of
 # this build's compile time (about 90 s of a two-core run, all of it ahead
 # of the tests). The figures are taken in a build of their own.
+# The game's own libraries compile file by file, as the play command
+# compiles them: in a batch a file also sees what the files before it
+# included, and a header that does not include or declare what it uses
+# would pass here and break the play command. Tests and tools are batched.
 cmake -S "$ROOT" -B "$ROOT/build" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${RELEASE_FLAGS[@]}" \
-  -DDENDRELL_WERROR=ON -DDENDRELL_UNIT_TESTS=OFF -DDENDRELL_SCRIPT_PLAIN=ON -DDENDRELL_UNITY=ON -DDENDRELL_BENCH=OFF
-# The play command builds file by file; here files are compiled in
-# batches, where one can lean on what another before it included. Every
-# header, and every source the play command compiles, is also compiled
-# alone (syntax only), in the background like the sanitizer build. Test
-# and tool sources are left to the batched builds: alone, they would cost
-# a two-core run several minutes more.
-ALONE_LOG="$(mktemp)"
-setsid nice -n 19 python3 "$ROOT/scripts/check_alone.py" "$ROOT/build,$ROOT/build-sanitize" -j "$JOBS" --sources=src > "$ALONE_LOG" 2>&1 &
-ALONE_PID=$!
+  -DDENDRELL_WERROR=ON -DDENDRELL_UNIT_TESTS=OFF -DDENDRELL_SCRIPT_PLAIN=ON -DDENDRELL_UNITY=ON \
+  -DDENDRELL_UNITY_LIBRARIES=OFF -DDENDRELL_BENCH=OFF
 cmake --build "$ROOT/build" -j "$JOBS"
 
 echo "== tests under Xvfb"
@@ -144,15 +139,6 @@ cat "$RESULTS"/*
 rm -rf "$RESULTS"
 if [ "$status" -ne 0 ]; then
   echo "a fuzz target failed"
-  exit 1
-fi
-echo "== every header and game source compiles alone"
-alone_status=0
-wait "$ALONE_PID" || alone_status=$?
-ALONE_PID=""
-cat "$ALONE_LOG"
-if [ "$alone_status" -ne 0 ]; then
-  echo "a file compiles only in a batch"
   exit 1
 fi
 echo "== all tests done"
