@@ -8,6 +8,9 @@ PACKAGES=(
   clang clang-format libclang-rt-14-dev lld
   libglfw3-dev libepoxy-dev libgl1-mesa-dri libgles-dev libegl-dev
   libbox2d-dev libopenal-dev libopenal1 libcurl4-openssl-dev
+  # The trust store the HTTPS client verifies creature servers against; a
+  # minimal root has none.
+  ca-certificates
   nlohmann-json3-dev libpugixml-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick
