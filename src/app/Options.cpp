@@ -108,16 +108,6 @@ std::map<std::string, std::string> FileEntries(const std::string& fileText) {
   return found;
 }
 
-// The settings read as numbers: a value that does not read as one (a word,
-// "nan", "inf", beyond float range) is not taken from the file.
-bool IsNumberKey(const std::string& key) {
-  for (const char* number :
-       {"framerate", "volume_music", "volume_sound", "resolution_x", "resolution_y", "antialias"}) {
-    if (key == number) return true;
-  }
-  return false;
-}
-
 // The value as C's atof reads its first 255 characters; nothing when no
 // number leads it or it is not finite as a float.
 std::optional<float> ReadNumber(const std::string& value) {
@@ -126,6 +116,58 @@ std::optional<float> ReadNumber(const std::string& value) {
   const float number = static_cast<float>(std::strtod(text.c_str(), &end));
   if (end == text.c_str() || !std::isfinite(number)) return std::nullopt;
   return number;
+}
+
+// The settings read as numbers, with the range in which the game uses
+// each; a file value outside it (or with anything after the number) would
+// be written back as it is, so it is not taken.
+struct NumberKey {
+  const char* key;
+  float low;
+  float high;  // both whole numbers, as the refusal says them
+};
+constexpr NumberKey kNumberKeys[] = {
+    {"framerate", kMinRate, kMaxRate},
+    {"volume_music", 0.0f, 1.0f},
+    {"volume_sound", 0.0f, 1.0f},
+    // A window side as the resize handler stores it; the window itself is
+    // then fitted between its minimum and the desktop.
+    {"resolution_x", 1.0f, 65535.0f},
+    {"resolution_y", 1.0f, 65535.0f},
+    {"antialias", 0.0f, 16.0f},  // samples
+};
+
+// The settings the game reads as true or false.
+constexpr const char* kBoolKeys[] = {
+    "fullscreen",         "half_resolution",        "show_keyboard_controls", "print_to_log",      "enable_shaders",
+    "autosave_creatures", "open_patterns_on_start", "enable_recorder",        "enable_map_editor", "trans_pride"};
+
+// Whether the whole value is one finite number (no blank or word around
+// it) within the range: the getter then reads exactly that number.
+bool IsNumberWithin(const std::string& value, const NumberKey& number) {
+  if (value.empty() || value.size() > 255 || IsCSpace(value[0])) return false;
+  char* end = nullptr;
+  const double read = std::strtod(value.c_str(), &end);
+  if (end != value.c_str() + value.size()) return false;
+  const float as = static_cast<float>(read);
+  return std::isfinite(as) && as >= number.low && as <= number.high;
+}
+
+// The ERROR line for a file value the game would not use, naming the key
+// (never the value); empty when the value is taken.
+std::string RefusalOf(const std::string& key, const std::string& value) {
+  for (const NumberKey& number : kNumberKeys) {
+    if (key != number.key) continue;
+    if (IsNumberWithin(value, number)) return {};
+    return "ERROR: the setting '" + key + "' is not a number from " + std::to_string(static_cast<int>(number.low)) +
+           " to " + std::to_string(static_cast<int>(number.high)) + "; it keeps its default";
+  }
+  for (const char* flag : kBoolKeys) {
+    if (key != flag) continue;
+    if (value == "true" || value == "false") return {};
+    return "ERROR: the setting '" + key + "' is neither true nor false; it keeps its default";
+  }
+  return {};
 }
 
 // The next save would replace the file: what it held is kept beside it.
@@ -191,8 +233,9 @@ bool Options::TakeEntries(const std::map<std::string, std::string>& found) {
     Log("Loading settings (created with version '" + stored + "')");
     for (const auto& [key, value] : found) {
       // The default stays, so the save does not write the bad value back.
-      if (IsNumberKey(AsciiLowerCase(key)) && !ReadNumber(value)) {
-        Log("ERROR: the setting '" + AsciiLowerCase(key) + "' is not a number; it keeps its default");
+      const std::string refusal = RefusalOf(AsciiLowerCase(key), value);
+      if (!refusal.empty()) {
+        Log(refusal);
         continue;
       }
       SetString(key, value, false);

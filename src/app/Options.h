@@ -63,8 +63,9 @@ class Options {
   // An unreadable file, or one holding text but no setting, is renamed
   // aside (one ERROR line) before a save could replace it, and gives false;
   // one without a version line is damaged: renamed aside likewise, the
-  // defaults stay. A number setting whose value does not read as a finite
-  // number keeps its default, with one ERROR line naming the key.
+  // defaults stay. A number setting whose whole value is no finite number
+  // in the range the game uses, or a true/false setting whose value is
+  // neither, keeps its default, with one ERROR line naming the key.
   bool Load();
 
   // Takes over the text of a settings file as Load does (true when not empty).

@@ -250,6 +250,7 @@ HttpRequestRef CreatureServer::Start(HttpMethod method, const std::string& url, 
     request->SetTimeout(timeoutSeconds_);
     request->SetConnectTimeout(kConnectTimeoutSeconds);
     request->SetStallTimeout(stallSeconds_);
+    request->SetStallSpeed(kStallBytesPerSecond);
   }
   request->Open(method, url);
   if (method == HttpMethod::Post) request->SetHeader("Content-Type", "application/json");

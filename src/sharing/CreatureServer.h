@@ -45,9 +45,13 @@ class CreatureServer final : public IHttpRequestListener {
   static constexpr size_t kCompletedLimit = 32;
   static constexpr double kTransferTimeoutSeconds = 1000.0;
   // A server that does not answer is given up in seconds, not at the
-  // transfer time-out: reaching it, and then each stretch without a byte.
+  // transfer time-out: reaching it, and then each stretch that stays under
+  // the stall speed. A creature file is some kB: under a quarter kB a
+  // second it would take minutes, while the slowest working link moves
+  // several kB a second.
   static constexpr double kConnectTimeoutSeconds = 10.0;
   static constexpr double kStallTimeoutSeconds = 10.0;
+  static constexpr double kStallBytesPerSecond = 256.0;
   // As large as the longest creature the game reads: whatever it saves to
   // the server must come back.
   static constexpr size_t kMaxReplyBytes = 8u << 20;

@@ -320,19 +320,36 @@ TEST_F(OptionsTest, AFileCutShortKeepsTheLinesBeforeTheCut) {
   }
 }
 
-// A number that does not read (a word, NaN, infinity, beyond float range)
-// keeps its default, so the save does not write it back.
+// A number setting whose whole value is no finite number in the range the
+// game uses (a word, NaN, infinity, beyond float range, a number with a word
+// after it, a rate or size the game cannot run at, a volume past full), or a
+// true/false setting that is neither, keeps its default, so the save does
+// not write it back.
 TEST_F(OptionsTest, AValueThatIsNoNumberKeepsItsDefaultWithOneLine) {
+  const char* const size = "is not a number from 1 to 65535";
+  const char* const volume = "is not a number from 0 to 1";
+  const char* const rate = "is not a number from 2 to 240";
   const struct {
     const char* key;
     const char* value;
     const char* byDefault;
+    const char* said;
   } cases[] = {
-      {"resolution_x", "wide", "1920.0"}, {"resolution_y", "nan", "1080.0"}, {"volume_music", "inf", "0.5"},
-      {"framerate", "-Infinity", "60.0"}, {"volume_sound", "1e39", "0.5"},   {"Resolution_X", "NaN", "1920.0"},
+      {"resolution_x", "wide", "1920.0", size},
+      {"resolution_y", "nan", "1080.0", size},
+      {"volume_music", "inf", "0.5", volume},
+      {"framerate", "-Infinity", "60.0", rate},
+      {"volume_sound", "1e39", "0.5", volume},
+      {"Resolution_X", "NaN", "1920.0", size},
+      {"resolution_x", "800wide", "1920.0", size},
+      {"framerate", "7fps", "60.0", rate},
+      {"framerate", "1", "60.0", rate},
+      {"resolution_y", "0", "1080.0", size},
+      {"volume_music", "1e38", "0.5", volume},
+      {"fullscreen", "maybe", "true", "is neither true nor false"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.value);
+    SCOPED_TRACE(std::string(c.key) + " " + c.value);
     WriteFile(SettingsFile(), std::string("version\t0.7.18\npool\tmine\n") + c.key + "\t" + c.value + "\n");
     Options fresh;
     fresh.SetDefaults(1920, 1080);
@@ -340,11 +357,11 @@ TEST_F(OptionsTest, AValueThatIsNoNumberKeepsItsDefaultWithOneLine) {
     ASSERT_TRUE(fresh.Load());
     const std::string key = AsciiLowerCase(c.key);
     EXPECT_THAT(log.lines, ElementsAre("Loading settings (created with version '0.7.18')",
-                                       "ERROR: the setting '" + key + "' is not a number; it keeps its default"));
+                                       "ERROR: the setting '" + key + "' " + c.said + "; it keeps its default"));
     EXPECT_EQ(fresh.GetString(key), c.byDefault);
     EXPECT_EQ(fresh.GetString("pool"), "mine");
     ASSERT_TRUE(fresh.Save());
-    EXPECT_NE(ReadFile(SettingsFile()).find(key + "\t" + c.byDefault + "\n"), std::string::npos);
+    EXPECT_NE(ReadFile(SettingsFile()).find("\n" + key + "\t" + c.byDefault + "\n"), std::string::npos);
   }
 }
 

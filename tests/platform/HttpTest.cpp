@@ -252,8 +252,9 @@ class SilentListener {
 };
 
 // No whole-transfer time-out is set: a server that never finishes the
-// handshake is given up by the connect time-out, and one that takes the
-// request and never answers by the stall limit.
+// handshake is given up by the connect time-out, one that takes the request
+// and never answers by the stall limit, and one that answers at once and
+// then trickles its body by the stall speed.
 TEST_F(HttpsTest, ConnectTimeOutAndStallLimitEndSilentServers) {
   SilentListener silent;
   ASSERT_NE(silent.Port(), 0);
@@ -262,11 +263,13 @@ TEST_F(HttpsTest, ConnectTimeOutAndStallLimitEndSilentServers) {
     std::string url;
     double connectSeconds;
     double stallSeconds;
+    double stallSpeed;  // 0: the default, a byte a second
     const char* words;  // curl's, in the error
   } cases[] = {
-      {"never says hello", "https://127.0.0.1:" + std::to_string(silent.Port()) + "/echo", 0.3, 0.0,
+      {"never says hello", "https://127.0.0.1:" + std::to_string(silent.Port()) + "/echo", 0.3, 0.0, 0.0,
        "connection timeout"},
-      {"never answers", Url("/stall"), 0.0, 1.0, "Operation too slow"},
+      {"never answers", Url("/stall"), 0.0, 1.0, 0.0, "Operation too slow"},
+      {"trickles 2 bytes a second", Url("/trickle"), 0.0, 1.0, 256.0, "Operation too slow"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -275,6 +278,7 @@ TEST_F(HttpsTest, ConnectTimeOutAndStallLimitEndSilentServers) {
     request->Open(HttpMethod::Get, c.url);
     request->SetConnectTimeout(c.connectSeconds);
     request->SetStallTimeout(c.stallSeconds);
+    request->SetStallSpeed(c.stallSpeed);
     ASSERT_TRUE(request->Send());
     ASSERT_TRUE(PumpUntil(client, [&] { return request->Finished(); }));
     EXPECT_EQ(request->Status(), 0);

@@ -327,18 +327,24 @@ TEST_F(CreatureStoreTest, FaultsAreReportedAndChangeNothing) {
   EXPECT_EQ(Logged("ERROR: dropped 7 creature names"), 1);
 }
 
-// A store that takes the request and never answers: with a stall limit of
-// a second the transfer gives up by itself, long before its time-out, and
-// the level that named the creature gets its own creature.
+// A store that takes the request and never answers, or answers at once and
+// then trickles the body at 2 bytes a second: with a stall limit of a second
+// the transfer gives up by itself, long before its time-out, and the level
+// that named the creature gets its own creature.
 TEST_F(CreatureStoreTest, AStoreThatNeverAnswersIsGivenUpAndTheLevelKeepsItsCreature) {
-  InitCreatureServer(shared.Objects(), 10 * kShortTransferSeconds, 1.0);
-  Fault("stall");
-  settings.SetString("creature", "fish", false);
-  PlayInRoom(LevelText(""));
-  EXPECT_EQ(window->Player(), nullptr);
-  ASSERT_TRUE(UpdateUntil([&] { return window->Player() != nullptr; }));
-  EXPECT_EQ(Logged("ERROR: creature 'fish' was not loaded: no reply from the creature server: Operation too slow"), 1);
-  EXPECT_EQ(TheLevel().ShowTextLabel()->text, "Failed to load fish. No reply from the creature server.");
+  int given = 0;
+  for (const char* fault : {"stall", "trickle"}) {
+    SCOPED_TRACE(fault);
+    InitCreatureServer(shared.Objects(), 10 * kShortTransferSeconds, 1.0);
+    Fault(fault);
+    settings.SetString("creature", "fish", false);
+    PlayInRoom(LevelText(""));
+    EXPECT_EQ(window->Player(), nullptr);
+    ASSERT_TRUE(UpdateUntil([&] { return window->Player() != nullptr; }));
+    EXPECT_EQ(Logged("ERROR: creature 'fish' was not loaded: no reply from the creature server: Operation too slow"),
+              ++given);
+    EXPECT_EQ(TheLevel().ShowTextLabel()->text, "Failed to load fish. No reply from the creature server.");
+  }
 }
 
 // A CA file that is no plain file of a CA bundle's size is refused in one

@@ -662,6 +662,7 @@ TEST_F(PlayerSaveLoadTest, ANamedCreatureTheServerKeepsWaitingForIsShownWaitingF
   const HttpRequestRef fetch = fake->Sent().back();
   EXPECT_EQ(fetch->ConnectTimeoutSeconds(), CreatureServer::kConnectTimeoutSeconds);
   EXPECT_EQ(fetch->StallTimeoutSeconds(), CreatureServer::kStallTimeoutSeconds);
+  EXPECT_EQ(fetch->StallBytesPerSecond(), CreatureServer::kStallBytesPerSecond);
   const ZelGuiLabel& label = *TheLevel().ShowTextLabel();
   std::set<std::string> shown;
   for (int i = 0; i < 500; ++i) {  // 8 s of updates

@@ -16,7 +16,9 @@ Test controls (no key needed), under /_test/:
                        "status:N" (status N), "big" (a 9 MiB body), "malformed"
                        (broken JSON), "html" (an HTML page with status 200),
                        "object" (a JSON object where content belongs), "stall"
-                       (no answer), "drop" (the connection closed mid-body),
+                       (no answer), "trickle" (the headers at once, then the
+                       body at 2 bytes a second), "drop" (the connection
+                       closed mid-body),
                        "lie" (a Content-Length longer than the body), "names"
                        (a listing of the given names), "redirect" (a 302 to
                        /_test/landed)
@@ -90,6 +92,8 @@ class StoreHandler(BaseHandler):
             self.send_json(200, {"name": "fish.json", "size": "12"})
         elif mode == "stall":
             time.sleep(3600)
+        elif mode == "trickle":
+            self.trickle("application/json")
         elif mode in ("drop", "lie"):
             body = b'{"items": [{"name": "cut.json"}, {"name": "off.json"}]}'
             self.send_response(200)

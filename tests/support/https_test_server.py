@@ -7,6 +7,7 @@ Prints the port it listens on, then serves until killed:
   /big/N       N bytes with a Content-Length
   /stream/N    N bytes without a length, ended by closing the connection
   /stall       never answers
+  /trickle     the headers at once, then the body at 2 bytes a second
 """
 import argparse
 import http.server
@@ -31,6 +32,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(len(data)))
         self.end_headers()
         self.wfile.write(data)
+
+    def trickle(self, content_type="text/plain"):
+        """Answers at once with a long body, then sends it at 2 bytes a second
+        until the client gives up (or an hour went by)."""
+        self.send_response(200)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", "7200")
+        self.end_headers()
+        for _ in range(3600):
+            self.wfile.write(b"[ ")
+            self.wfile.flush()
+            time.sleep(1)
 
     def handle_any(self):
         length = int(self.headers.get("Content-Length", 0) or 0)
@@ -60,6 +73,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
         elif parts[0] == "stall":
             time.sleep(3600)
+        elif parts[0] == "trickle":
+            self.trickle()
         else:
             self.send(404, "no such path")
 

@@ -1,5 +1,6 @@
 #include "platform/http/HttpRequest.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -37,6 +38,11 @@ void HttpRequest::SetConnectTimeout(double seconds) {
 void HttpRequest::SetStallTimeout(double seconds) {
   if (sent_) return;
   stallTimeoutSeconds_ = Seconds(seconds);
+}
+
+void HttpRequest::SetStallSpeed(double bytesPerSecond) {
+  if (sent_) return;
+  stallBytesPerSecond_ = bytesPerSecond >= 1.0 ? std::min(bytesPerSecond, 1.0e9) : 1.0;
 }
 
 bool HttpRequest::Send(std::string body) {

@@ -42,9 +42,13 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   // Time-out of reaching the server (name look-up, connection, TLS
   // handshake) in seconds; 0 or less (or NaN) leaves the client's own.
   void SetConnectTimeout(double seconds);
-  // A transfer that moves less than a byte a second for this long ends
+  // A transfer that moves less than the stall speed for this long ends
   // (whole seconds, at least one); 0 or less (or NaN) means never.
   void SetStallTimeout(double seconds);
+  // The stall speed in bytes a second, averaged over the last seconds of the
+  // transfer: a byte a second (only a silent server stalls) unless set;
+  // less than one (or NaN) leaves it at one.
+  void SetStallSpeed(double bytesPerSecond);
   // Starts the transfer, with a body for POST. False when the request was
   // never opened or was already sent.
   bool Send(std::string body = {});
@@ -67,6 +71,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   double TimeoutSeconds() const { return timeoutSeconds_; }
   double ConnectTimeoutSeconds() const { return connectTimeoutSeconds_; }
   double StallTimeoutSeconds() const { return stallTimeoutSeconds_; }
+  double StallBytesPerSecond() const { return stallBytesPerSecond_; }
   bool WasSent() const { return sent_; }
 
  protected:
@@ -90,6 +95,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   double timeoutSeconds_ = 0.0;
   double connectTimeoutSeconds_ = 0.0;
   double stallTimeoutSeconds_ = 0.0;
+  double stallBytesPerSecond_ = 1.0;
   std::string requestBody_;
   bool opened_ = false;
   bool sent_ = false;

@@ -154,10 +154,10 @@ void CurlHttpRequest::Start() {
   if (ConnectTimeoutSeconds() > 0.0)
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(ConnectTimeoutSeconds()));
   if (StallTimeoutSeconds() > 0.0) {
-    // curl counts the stall in whole seconds; its speed is an average, so a
-    // limit of one byte a second catches a silent server and nothing slower.
+    // curl counts the stall in whole seconds and its speed as an average
+    // over the last few.
     const double seconds = std::min(std::ceil(StallTimeoutSeconds()), 2.0e6);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(StallBytesPerSecond()));
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(seconds));
   }
   switch (Method()) {
