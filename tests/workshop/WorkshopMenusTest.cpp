@@ -3,15 +3,20 @@
 // menu by level flags and the file window's results, the help panels, the
 // level events of menu clicks and the clock's seven speeds.
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/Cursor.h"
+#include "app/FontNames.h"
 #include "app/sound/SoundGroup.h"
 #include "app/UndoStack.h"
 #include "body/dish/DishEngine.h"
@@ -23,6 +28,7 @@
 #include "platform/InputState.h"
 #include "platform/KeyCodes.h"
 #include "platform/gfx/Gfx.h"
+#include "render/FontTable.h"
 #include "workshop/menus/HamburgerMenu.h"
 #include "workshop/menus/NaviMenu.h"
 #include "workshop/menus/PlayPauseMenu.h"
@@ -718,6 +724,54 @@ TEST_F(WorkshopMenusTest, TheSpeedStandsOnTheClockAndItsSliderOpensUnderIt) {
   Hit(KeyCode::kEscape);
   Tick();
   EXPECT_EQ(Logged("asking: "), 1);
+}
+
+// The percentage reads clear of the clock at every speed the slider offers:
+// no drawn pixel of the shipped clock icon (ring, hands, marks) lies under
+// the label's text box, taken to whole pixels. "100%" and "400%" ran into
+// the ring.
+TEST_F(WorkshopMenusTest, TheSpeedLabelStandsClearOfTheClockAtEverySpeed) {
+  // The label's own font, as shipped, in place of the test's stand-in.
+  ASSERT_EQ(FontTable::Find(FontName::kSmall), nullptr);
+  for (const char* file : {"rawengulk_small.xml", "rawengulk_small_0.png"}) {
+    std::filesystem::copy_file(SourceDir() + "/data/gfx/fonts/" + file, roots.Data() + "gfx/fonts/" + file,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  Edit();
+  Navi().patternBook->HideNow();
+  TimeMenu& clock = *Navi().time;
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* pixels = stbi_load((SourceDir() + "/data/gfx/menus/icon_clock.png").c_str(), &w, &h, &channels, 4);
+  ASSERT_NE(pixels, nullptr);
+  std::vector<uint8_t> alpha(static_cast<size_t>(w * h));
+  for (size_t i = 0; i < alpha.size(); ++i) alpha[i] = pixels[i * 4 + 3];
+  stbi_image_free(pixels);
+  // The icon is drawn about the clock item's centre, at the item's scale.
+  const float scale = clock.clock->scale;
+  const Vector2 item = clock.clock->GetTopLeft();
+  const float left = item.x + (clock.clock->size.x - w * scale) / 2;
+  const float top = item.y + (clock.clock->size.y - h * scale) / 2;
+  for (int i = 0; i < 3; ++i) Hit(219);
+  Tick();
+  std::vector<std::string> shown;
+  for (size_t notch = 0; notch < clock.slider->notchItems.size(); ++notch) {
+    if (notch > 0) Hit(221);
+    Tick();
+    ZelGuiLabel& label = *clock.label;
+    shown.push_back(label.text);
+    const Vector2 at = label.GetTopLeft();
+    const int x0 = static_cast<int>(std::floor((at.x - left) / scale));
+    const int y0 = static_cast<int>(std::floor((at.y - top) / scale));
+    const int x1 = static_cast<int>(std::ceil((at.x + label.size.x - left) / scale));
+    const int y1 = static_cast<int>(std::ceil((at.y + label.size.y - top) / scale));
+    int covered = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, h); ++y) {
+      for (int x = std::max(x0, 0); x < std::min(x1, w); ++x) covered += alpha[static_cast<size_t>(y * w + x)] > 8;
+    }
+    EXPECT_EQ(covered, 0) << label.text << ": " << label.size.x << " x " << label.size.y << " at " << x0 << ", " << y0
+                          << " on the icon";
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"0%", "50%", "75%", "100%", "200%", "300%", "400%"}));
 }
 
 TEST_F(WorkshopMenusTest, TheClockStepsThroughSevenSpeedsAndEnterStepsOnceWhilePaused) {

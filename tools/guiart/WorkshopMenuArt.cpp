@@ -114,14 +114,17 @@ bool HomeIcon(const std::string& root) {
   return Save(p, root, "icon_home");
 }
 
-// The speed menu writes its percentage across the middle of the face: the
-// hands keep to the top and only the 12 and 6 o'clock marks are drawn.
+// The speed menu writes its percentage across the middle of the face, and
+// "400%" in the small font is 32 x 13 pixels: the ring is wide and thin
+// enough to leave that clear inside it (its inner edge 17.5 from the
+// middle), the hands keep above it and only the 12 and 6 o'clock marks
+// are drawn.
 bool ClockIcon(const std::string& root) {
   Picture p(48, 48);
-  p.Fill(Arc(24, 24, 16, 2.5f, false), kWhite);
-  p.Fill(Segment(24, 17, 24, 12, 2), kWhite);
-  p.Fill(Segment(24, 17, 28, 15, 2), kWhite);
-  p.Fill(Circle(24, 35, 1.3f), kWhite);
+  p.Fill(Arc(24, 24, 19.25f, 1.75f, false), kWhite);
+  p.Fill(Segment(24, 14.5f, 24, 10.5f, 1.5f), kWhite);
+  p.Fill(Segment(24, 14.5f, 27.5f, 12.5f, 1.5f), kWhite);
+  p.Fill(Circle(24, 36.5f, 1.3f), kWhite);
   return Save(p, root, "icon_clock");
 }
 

@@ -1,5 +1,8 @@
 // patternbook <data folder>: the step pages of the circuit manuals, each a
 // diagram of the circuit so far with the words that explain the step.
+// patternbook <data folder> --words prints each page's words instead (its
+// heading, text and the labels under its pictures), one page a line, and
+// writes nothing: the tests read what the player reads there.
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
@@ -139,6 +142,7 @@ class Diagram {
   Diagram(Page& page, const Font& small) : p_(page), small_(small) {}
   void Label(float x, float y, const std::string& text) {
     p_.Centred(small_, static_cast<int>(x), static_cast<int>(y), text, kLight);
+    labels.push_back(text);
   }
   void Neuron(float x, float y, const std::string& label) {
     p_.Fill(Disc(x, y, 22), kLight);
@@ -232,6 +236,8 @@ class Diagram {
     p_.Fill(Disc(x, y, 11), kAccent);
     Label(x, y + 30, "light");
   }
+
+  std::vector<std::string> labels;  // as drawn, in order
 
  private:
   Page& p_;
@@ -389,35 +395,55 @@ std::vector<Manual> Manuals() {
       {"seeking",
        {{"Eyes",
          "An eye limb brings an eye neuron into the brain. It fires while something solid lies in its view, a lit "
-         "rock or another creature, and faster the nearer it is. Put one eye on each side of the front of the body.",
+         "rock or another creature, and faster the nearer it is. Put two eyes at the front of the body, turned "
+         "out: one above, one below.",
+         // The creature swims to the right, as it sets out in the level.
          [](Diagram& d) {
-           d.Core(250, 190);
-           d.Limb(232, 170, 190, 110);
-           d.Limb(268, 170, 310, 110);
-           d.Eye(180, 95, "");
-           d.Eye(320, 95, "");
+           d.Core(170, 150);
+           d.Limb(192, 136, 262, 92);
+           d.Limb(192, 164, 262, 208);
+           d.Eye(280, 80, "upper eye");
+           d.Eye(280, 220, "lower eye");
            d.Light(420, 70);
          }},
         {"Cross the wires",
-         "Connect the left eye to the right jet, and the right eye to the left jet, with "
-         "Excite synapses. The eye that sees the lamp fires more, the jet across from it pushes harder, and the "
-         "creature turns toward the lamp until both eyes see it alike and it swims straight in.",
+         "Connect the upper eye's neuron to the lower jet's neuron, and the lower eye's to the upper jet's, with "
+         "Excite synapses; pointing at a neuron lights up its eye or jet. The eye that sees the lamp fires more, "
+         "the jet across from it pushes harder, and the creature turns toward the lamp until both eyes see it "
+         "alike and it swims straight in.",
+         // Laid out as on the creature: the eyes at the front (right), the jets at the back.
          [](Diagram& d) {
-           d.Eye(130, 90, "left eye");
-           d.Eye(370, 90, "right eye");
-           d.Jet(130, 210, "left jet");
-           d.Jet(370, 210, "right jet");
-           d.Wire(130, 90, 370, 210);
-           d.Wire(370, 90, 130, 210);
+           d.Jet(130, 70, "upper jet");
+           d.Jet(130, 200, "lower jet");
+           d.Eye(370, 70, "upper eye");
+           d.Eye(370, 200, "lower eye");
+           d.Wire(370, 70, 130, 200);
+           d.Wire(370, 200, 130, 70);
          }}}});
   return all;
+}
+
+// "<manual> <step>\t<heading>\t<text>\t<label>|<label>..." for every page.
+void PrintWords(const Font& small) {
+  for (const Manual& manual : Manuals()) {
+    for (size_t i = 0; i < manual.steps.size(); ++i) {
+      Page scratch(500, 300);
+      Diagram diagram(scratch, small);
+      manual.steps[i].draw(diagram);
+      std::string labels;
+      for (const std::string& label : diagram.labels) labels += (labels.empty() ? "" : "|") + label;
+      std::printf("%s %zu\t%s\t%s\t%s\n", manual.name.c_str(), i + 1, manual.steps[i].heading.c_str(),
+                  manual.steps[i].text.c_str(), labels.c_str());
+    }
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: patternbook <data folder>\n");
+  const bool words = argc == 3 && std::string(argv[2]) == "--words";
+  if (argc != 2 && !words) {
+    std::fprintf(stderr, "usage: patternbook <data folder> [--words]\n");
     return 2;
   }
   const std::string data = argv[1];
@@ -425,6 +451,10 @@ int main(int argc, char** argv) {
   if (!LoadFont(data, "rawengulk_small", small) || !LoadFont(data, "rawengulk_bold", bold)) {
     std::fprintf(stderr, "patternbook: could not read the fonts\n");
     return 1;
+  }
+  if (words) {
+    PrintWords(small);
+    return 0;
   }
   bool ok = true;
   for (const Manual& manual : Manuals()) {

@@ -11,9 +11,11 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "body/Creature.h"
+#include "body/limbs/Branch.h"
 #include "body/physics/PhysicsEngine.h"
 #include "bindings/CreatureDocument.h"
 #include "brain/cells/Synapse.h"
@@ -891,6 +893,96 @@ TEST_F(ShippedLevelsTest, TheTutorialWiringStepsWantTheJetsNeurons) {
     ASSERT_TRUE(window->AdoptPlayerCreature(example));
     Tick();
     EXPECT_EQ(TheLevel().variables["step"], c.step);
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+  }
+}
+
+// The wiring steps name the jets (and the eyes) upper and lower, as the
+// creature swims, and say how to tell their neurons apart; the seeing
+// tutorial's second step names the eye not yet wired across, which is the
+// eye its pointer rings. Each example has its jet wires taken out: all of
+// them, the last, or the first.
+TEST_F(ShippedLevelsTest, TheWiringStepsNameTheSidesAndHowToTellTheNeuronsApart) {
+  enum class Drop { kAll, kLast, kFirst };
+  const struct {
+    const char* folder;
+    Drop drop;
+    const char* objective;
+    const char* ringedEye;  // "upper" or "lower": the eye the pointer is on; "" not checked
+  } cases[] = {
+      {"tutorials/steer", Drop::kAll,
+       "Drag from the Left key neuron to the lower jet's neuron (point at a jet neuron to light up its jet)", ""},
+      {"tutorials/steer", Drop::kLast,
+       "Drag from the Right key neuron to the upper jet's neuron (point at a jet neuron to light up its jet)", ""},
+      {"tutorials/light", Drop::kAll,
+       "Drag from the upper eye's neuron to the lower jet's, or the lower eye's to the upper jet's (point at a "
+       "neuron to light up its eye or jet)",
+       ""},
+      {"tutorials/light", Drop::kLast,
+       "Drag from the lower eye's neuron to the upper jet's neuron (point at a neuron to light up its eye or jet)",
+       "lower"},
+      {"tutorials/light", Drop::kFirst,
+       "Drag from the upper eye's neuron to the lower jet's neuron (point at a neuron to light up its eye or jet)",
+       "upper"},
+  };
+  RecordingWorkshop*& workshop = RecordWorkshop();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.folder) + " " + c.objective);
+    const std::string folder = c.folder;
+    PlayShipped(folder + "/level.mc");
+    nlohmann::ordered_json example = ShippedJson("levels/" + folder + "/example.json");
+    // The wires onto the jets' neurons, in the document's order.
+    std::set<int64_t> jets;
+    for (const auto& biobit : example[4]) {
+      if (biobit.value("name", "") == "jet") jets.insert(biobit["id"].get<int64_t>());
+    }
+    std::vector<std::pair<size_t, size_t>> wires;
+    for (size_t b = 0; b < example[4].size(); ++b) {
+      if (!example[4][b].contains("syns")) continue;
+      for (size_t i = 0; i < example[4][b]["syns"].size(); ++i) {
+        if (jets.count(example[4][b]["syns"][i]["post"].get<int64_t>()) > 0) wires.emplace_back(b, i);
+      }
+    }
+    ASSERT_EQ(wires.size(), 2u);
+    // A neuron whose wire is taken out loses its axon too, as one the
+    // player has not wired yet has none.
+    std::set<int64_t> unwired;
+    if (c.drop != Drop::kFirst) unwired.insert(example[4][wires[1].first]["cid"].get<int64_t>());
+    if (c.drop != Drop::kLast) unwired.insert(example[4][wires[0].first]["cid"].get<int64_t>());
+    std::set<int64_t> axons;
+    for (size_t b = example[4].size(); b-- > 0;) {
+      const nlohmann::ordered_json& biobit = example[4][b];
+      if (biobit.contains("name") || unwired.count(biobit["cid"].get<int64_t>()) == 0) continue;
+      axons.insert(biobit["id"].get<int64_t>());
+      example[4].erase(b);
+    }
+    ASSERT_FALSE(axons.empty());
+    for (auto& biobit : example[4]) {
+      if (!biobit.contains("cxns")) continue;
+      auto& links = biobit["cxns"];
+      for (size_t i = links.size(); i-- > 0;) {
+        if (axons.count(links[i].get<int64_t>()) > 0) links.erase(i);
+      }
+    }
+    workshop->mode = 0;
+    ASSERT_TRUE(window->AdoptPlayerCreature(example));
+    Tick();
+    EXPECT_EQ(workshop->objective, c.objective);
+    const TutorialPointer& pointer = TheLevel().tutorialPointer;
+    EXPECT_TRUE(pointer.shown);
+    if (*c.ringedEye == '\0') continue;
+    // The eye whose organ sits above or below the core, the creature facing
+    // right as it is built (screen y grows downward).
+    const Creature& creature = *window->Player();
+    std::string ringed;
+    for (const Branch* branch : creature.branches) {
+      if (branch->organ == nullptr || branch->organ->SomaId() <= 0) continue;
+      const Biobit* soma = creature.brain->FindBiobit(branch->organ->SomaId());
+      if (soma == nullptr || soma->name != "eye") continue;
+      if (pointer.position.ToString(true) != std::to_string(soma->Id()) + ", 7") continue;
+      ringed = branch->GetPosition().y < creature.baseBranch->GetPosition().y ? "upper" : "lower";
+    }
+    EXPECT_EQ(ringed, c.ringedEye);
     EXPECT_TRUE(Errors().empty()) << Errors().front();
   }
 }
