@@ -345,8 +345,21 @@ void LevelScriptInterface::RunSubscript(const VMArgs& arguments) {
   const std::string key = file + "," + entry;
   auto found = subscriptCache.find(key);
   if (found == subscriptCache.end()) {
+    // Each new name (or entry) reads a file and keeps what it compiled for
+    // the level's life: a loop that names a new one each time would fill
+    // memory, so it pays for the read and the text, and a level keeps only
+    // so many.
+    if (subscriptCache.size() >= kMostSubscripts) {
+      SayRefusalOnce("ERROR: the level '" + name + "' has run " + std::to_string(kMostSubscripts) +
+                     " different sub-scripts, the most a level may; it runs no new one");
+      return;
+    }
+    if (!MayReadFile()) return;
+    ScriptLimits::ChargeStatements(LevelBudget::kStatementsPerFileRead);
     const std::string path = LevelScriptPath(file + ".mc");
     std::string text = LoadLevelText(path);
+    CountFileRead(!text.empty());
+    ScriptLimits::ChargeStatements(static_cast<int64_t>(text.size()) / LevelBudget::kScriptBytesPerStatement);
     if (!entry.empty()) text += entry + "();";
     Ref<VMScope> scope;
     SyntaxErrors syntax;

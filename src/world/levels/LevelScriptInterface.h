@@ -25,6 +25,8 @@ class LevelScriptInterface final : public VMNativeObject {
  public:
   // Sub-scripts may run sub-scripts this deep, no deeper.
   static constexpr int kMaxSubscriptDepth = 16;
+  // Sub-scripts (by file and entry) a level compiles and keeps in its life.
+  static constexpr size_t kMostSubscripts = 64;
   // Distinct refusals (sub-scripts, names of files) logged before the rest
   // go unsaid.
   static constexpr size_t kMostRefusalsSaid = 64;

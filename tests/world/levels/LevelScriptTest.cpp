@@ -176,6 +176,7 @@ TEST_F(LevelScriptTest, APendingTerminationStopsARunningScript) {
       "while (true) { print(level.s); }",
       "var i = 0; while (true) { level.add_creature(\"nosuch\" + i, \"pos:1,2\"); i = i + 1; }",
       "while (true) { level.load_room(\"room\"); }",
+      "var i = 0; while (true) { level.runscript(\"nosuch\" + i); i = i + 1; }",
   };
   for (const char* loop : loops) {
     struct Asked {
@@ -331,6 +332,28 @@ TEST_F(LevelScriptTest, SubscriptNamesThatLeaveTheLevelsFolderOrNestTooDeepAreRe
   log.lines.clear();
   level->Update();
   EXPECT_EQ(log.Count("refused level sub-script name '../secret'"), 1);
+}
+
+// A loop that runs a new sub-script each time (a new name, or a new entry
+// of one file) kept every one it compiled, thousands a frame: each new one
+// pays for its file and text, a run reads only so many missing files, and a
+// level keeps only so many sub-scripts, said once.
+TEST_F(LevelScriptTest, ALoopOfNewSubscriptsKeepsOnlySoManyAndEndsWithinItsBudget) {
+  roots.WriteData("levels/t/intro.mc", "var l = registerlevel(); l.print(\"intro\");");
+  const char* const loops[] = {
+      "var i = 0; while (1) { level.runscript(\"nosuch\" + i); i = i + 1; }",
+      "var i = 0; while (1) { level.runscript(\"intro\", \"e\" + i); i = i + 1; }",
+  };
+  for (const char* loop : loops) {
+    WorldLog seen;
+    Play(LevelText("", loop), "t/level.mc", {200000, int64_t{1} << 20});
+    for (int frame = 0; frame < 20; ++frame) level->Update();
+    EXPECT_LE(level->script->subscriptCache.size(), LevelScriptInterface::kMostSubscripts) << loop;
+    // The level's own file, then one file read per sub-script kept.
+    EXPECT_LE(seen.Count("loading txt : "), static_cast<int>(LevelScriptInterface::kMostSubscripts) + 1) << loop;
+    EXPECT_EQ(seen.Count("different sub-scripts, the most a level may; it runs no new one (not logged again)"), 1)
+        << loop;
+  }
 }
 
 // A sub-script the scanner cannot read is said once, not at every run of
