@@ -18,6 +18,7 @@ struct LogMirror {
   long faultsHidden = 0;      // hidden since the limit began
   int driverLines = -1;       // -1 until the environment is read
   int64_t printed = 0;        // lines printed in this run
+  int64_t printedBytes = 0;   // and their bytes
 };
 
 LogMirror& State() { return appState->Owned<LogMirror>(); }
@@ -54,11 +55,9 @@ void Print(const std::string& text, bool fault) {
   // Names, file names and script text from outside are in many messages:
   // each stays one line and drives no terminal.
   const std::string message = PrintableLine(text);
-  std::fputs("| ", stdout);
-  std::fwrite(message.data(), 1, message.size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
+  ConsoleWriteLine("| ", message);
   ++state.printed;
+  state.printedBytes += static_cast<int64_t>(message.size());
   if (state.copy) state.copy(message);
   if (Shared().logger) Shared().logger->AppendLine(message);
 }
@@ -110,6 +109,8 @@ bool DriverLinesOn() {
 void SetDriverLines(bool on) { State().driverLines = on ? 1 : 0; }
 
 int64_t LogLinesPrinted() { return State().printed; }
+
+int64_t LogBytesPrinted() { return State().printedBytes; }
 
 void SetLogMirror(std::function<void(const std::string&)> mirror) { State().copy = std::move(mirror); }
 

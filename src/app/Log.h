@@ -3,7 +3,8 @@
 #include <string>
 #include <type_traits>
 
-// The game print: "| " + message on standard output (flushed at once) and,
+// The game print: "| " + message on standard output (flushed at once, up to
+// the console's cap, ConsoleWriteLine) and,
 // while the run logger exists and is on, the message alone as one line of the
 // run log. An empty message prints nothing at all.
 void Log(const std::string& message);

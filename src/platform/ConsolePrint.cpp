@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/PlatformState.h"
+
 namespace {
 // A tab neither starts a line nor drives a terminal: scripts print tables.
 bool IsC0(unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; }
@@ -39,9 +41,24 @@ std::string PrintableLine(std::string_view text) {
   return line;
 }
 
-void ConsolePrint(const std::string& text) {
-  const std::string line = PrintableLine(text);
+void ConsoleWriteLine(std::string_view prefix, std::string_view line, bool pastCap) {
+  PlatformState::Console& console = PlatformState::Current().console;
+  if (console.full && !pastCap) return;
+  const auto bytes = static_cast<int64_t>(prefix.size() + line.size() + 1);
+  std::string said;
+  if (!pastCap && console.written + bytes > console.capBytes) {
+    console.full = true;
+    said = "ERROR: the console reached its cap of " + std::to_string(console.capBytes) +
+           " bytes; later lines are not printed to it";
+    prefix = {};
+    line = said;
+  } else {
+    console.written += bytes;
+  }
+  std::fwrite(prefix.data(), 1, prefix.size(), stdout);
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
 }
+
+void ConsolePrint(const std::string& text) { ConsoleWriteLine({}, PrintableLine(text)); }

@@ -13,10 +13,7 @@ void SetFatalHook(std::function<void(const std::string&)> hook) {
 void Fatal(const std::string& text) {
   // One line in the console and the run log, whatever the text held.
   const std::string message = PrintableLine(text);
-  if (!message.empty()) {
-    std::fwrite(message.data(), 1, message.size(), stdout);
-    std::fputc('\n', stdout);
-  }
+  if (!message.empty()) ConsoleWriteLine({}, message, true);
   std::fflush(stdout);
   std::function<void(const std::string&)>& installed = PlatformState::Current().fatalHook;
   if (installed) {

@@ -78,6 +78,15 @@ class PlatformState {
   // --- Called by Fatal before the process exits.
   std::function<void(const std::string&)> fatalHook;
 
+  // --- The console (standard output) of the game thread: what it took and
+  // the most it takes (ConsoleWriteLine). Larger than the run log's cap,
+  // so lines past that still reach the console for a while.
+  struct Console {
+    int64_t capBytes = int64_t{64} << 20;  // tests set a smaller cap
+    int64_t written = 0;
+    bool full = false;  // the cap was reached, and that was said
+  } console;
+
   // --- The application alive (at most one) and the frame loop's core
   // that the Device functions talk to.
   const IApplication* application = nullptr;

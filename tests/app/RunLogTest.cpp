@@ -10,7 +10,9 @@
 #include "app/files/PrintLogger.h"
 #include "app/files/UserData.h"
 #include "app/SharedObjects.h"
+#include "platform/ConsolePrint.h"
 #include "platform/Fatal.h"
+#include "platform/PlatformState.h"
 #include "platform/files/Files.h"
 #include "AppTestSupport.h"
 
@@ -330,6 +332,27 @@ TEST_F(RunLogTest, TheRunLogStopsGrowingAtItsCapWithOneLine) {
   Log(kGracefulEndLine);
   EXPECT_EXIT(Fatal("last words"), testing::ExitedWithCode(255), "");
   EXPECT_EQ(ReadFile(logs + "crashlog.txt"), capped + kGracefulEndLine + "\nlast words\n");
+}
+
+// The console has a cap of its own: a runaway printing without end, through
+// the game print or the plain console print (a level's print loop wrote
+// gigabytes), stops at it with one line that says so; the run log goes on
+// to its own cap, and the fatal path's message still reaches the console.
+TEST_F(RunLogTest, TheConsoleStopsAtItsCapWithOneLine) {
+  logger = PrintLogger::RotateCrashLog(false, logs);
+  PlatformState::Console& console = PlatformState::Current().console;
+  console.capBytes = console.written + 40;  // 40 more bytes
+  testing::internal::CaptureStdout();
+  for (int i = 0; i < 4; ++i) {
+    Log("log " + std::to_string(i));             // 8 bytes
+    ConsolePrint("plain " + std::to_string(i));  // 8 bytes
+  }
+  EXPECT_EXIT(Fatal("last words"), testing::ExitedWithCode(255), "");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "| log 0\nplain 0\n| log 1\nplain 1\n| log 2\n"
+            "ERROR: the console reached its cap of " +
+                std::to_string(console.capBytes) + " bytes; later lines are not printed to it\nlast words\n");
+  EXPECT_EQ(ReadFile(logs + "crashlog.txt"), "log 0\nlog 1\nlog 2\nlog 3\nlast words\n");
 }
 
 // A line the disc cannot take (here a file-size limit, as a full disc) is

@@ -4,9 +4,10 @@
 #include <memory>
 #include <string>
 
-// Game-print lines printed so far in this run (a caller that pays for the
-// lines it makes counts them).
+// Game-print lines printed so far in this run, and their bytes (a caller
+// that pays for the lines it makes counts them).
 int64_t LogLinesPrinted();
+int64_t LogBytesPrinted();
 
 // A local date and time, as the run log names its files by it.
 struct LocalDateTime {
@@ -44,7 +45,8 @@ inline constexpr const char* kGracefulEndLine = "~~~~~ ending with grace ~~~~~";
 class PrintLogger {
  public:
   // The most a run log grows to: a runaway that prints without end stops
-  // at this with one line that says so; the console still gets every line.
+  // at this with one line that says so; the console takes lines on to its
+  // own, larger cap.
   static constexpr int64_t kCapBytes = int64_t{32} << 20;
 
   bool isOn = true;                       // lines reach the file only while on

@@ -6,34 +6,47 @@
 #include "script/vm/VMNames.h"
 #include "script/vm/VMScope.h"
 
+namespace {
+// What a printed line pays for each of its bytes under a print limit.
+constexpr int64_t kStatementsPerPrintedByte = 1;
+}  // namespace
+
 Ref<VMValue> PrintDelegate::Invoke(VMScope&, const VMArgs& arguments) {
-  // A stranger's script printing in a loop would flood the console.
+  // A stranger's script, or a level's, printing in a loop would flood the
+  // console: under a print limit it writes so many lines, and each byte of
+  // a line pays a statement as the line is joined, so that a line is never
+  // longer than what is left of the budget.
   int64_t& prints = ScriptLimits::remainingPrints;
-  if (prints != VMMemory::kNoBudget) {
+  const bool limited = prints != VMMemory::kNoBudget;
+  if (limited) {
     if (prints <= 0) return nullptr;
     --prints;
   }
   std::string line;
+  auto add = [&line, limited](const std::string& piece) {
+    if (limited) ScriptLimits::ChargeStatements(static_cast<int64_t>(piece.size()) * kStatementsPerPrintedByte);
+    line += piece;
+  };
   for (size_t i = 0; i < arguments.size(); ++i) {
-    if (i > 0) line += " ";
+    if (i > 0) add(" ");
     const Ref<VMValue>& value = arguments[i];
     const int32_t type = value ? value->type : -100;
     if (type == ValueKind::Number) {
-      line += NumberText(value->number);
+      add(NumberText(value->number));
     } else if (type == ValueKind::String) {
-      line += value->Utf8Text();
+      add(value->Utf8Text());
     } else if (type == ValueKind::Scope && value->Scope()) {
       Ref<VMScope> object(value->Scope());
       VMValue* toString = object->Lookup(VMNames::Get().toString);
       if (toString && toString->type == ValueKind::Func) {
         Ref<VMValue> function(toString);
         Ref<VMValue> text = object->CallFunction(*function, VMArgs());
-        if (text && text->type == ValueKind::String) line += text->Utf8Text();
+        if (text && text->type == ValueKind::String) add(text->Utf8Text());
       } else {
-        line += "(scope)";
+        add("(scope)");
       }
     } else {
-      line += std::string("(") + TypeOfName(type) + ")";
+      add(std::string("(") + TypeOfName(type) + ")");
     }
   }
   ScriptPrint(line);

@@ -19,6 +19,7 @@
 #include "platform/data/Numbers.h"
 #include "render/sprites/CircleSprite.h"
 #include "render/sprites/PolySprite.h"
+#include "script/ScriptLimits.h"
 #include "script/vm/VM.h"
 #include "world/DishCamera.h"
 #include "world/GameWindow.h"
@@ -86,11 +87,16 @@ void Level::RunProgram(const Ref<VMScope>& program, const char* entry) {
     return;
   }
   LevelDelegate::GetInstance()->current = script;
+  // A run inside another (an event its update raised) shares what the
+  // outer one may still do; the outer one counts what both did.
+  const bool outermost = running_.empty();
   ScriptRunLimits limits;
   limits.statementBudget = budget.statements;
   limits.buildBudget = budget.build;
+  limits.printBudget = outermost ? printsLeft_ : std::min(printsLeft_, ScriptLimits::remainingPrints);
   limits.reportFaults = false;  // ReportFault says it, once
   Ref<LevelScriptInterface> keep = script;
+  if (outermost) keep->StartRun();
   running_.push_back(program.get());
   ScriptRunResult result;
   {
@@ -99,6 +105,13 @@ void Level::RunProgram(const Ref<VMScope>& program, const char* entry) {
     result = RunContained(*program, limits);
   }
   running_.erase(std::find(running_.begin(), running_.end(), program.get()));
+  if (outermost) {
+    printsLeft_ -= result.printed;
+    if (printsLeft_ <= 0 && !printsSpentSaid_) {
+      printsSpentSaid_ = true;
+      Log("ERROR: the level's scripts have printed all the lines they may; what more they print is not shown");
+    }
+  }
   if (!result.ok) ReportFault(entry, keep->name, result.faultLine);
 }
 

@@ -124,6 +124,11 @@ class Level final : public ILevel {
   Timer showTextTimer_;  // hides the shown text after 5000 ms
   bool loaded_ = false;
   std::vector<const VMScope*> running_;
+  // Lines the language's print may still write, over the level's life, as
+  // for a stranger's script: the game print (level.print) is the level's own.
+  static constexpr int64_t kMostPrintedLines = 100;
+  int64_t printsLeft_ = kMostPrintedLines;
+  bool printsSpentSaid_ = false;                // said once that they are spent
   std::map<std::string, SaidOnce> faultsSaid_;  // fault lines logged, by entry
   std::vector<std::string> queuedEvents_;       // raised while the event program ran
   std::vector<std::unique_ptr<LevelBeacon>> beacons_;

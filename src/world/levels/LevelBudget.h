@@ -15,9 +15,21 @@ struct LevelBudget {
 
   // What a level call pays from the statements for work that a statement
   // count does not see: each line it prints (to the console and the run
-  // log), each creature file it reads. So a loop of such calls ends within
-  // the budget after a bounded number of lines and reads, not after a
-  // million of them.
+  // log) and each byte of it, each file it reads, and a room it builds by
+  // the bytes of its text. So a loop of such calls ends within the budget
+  // after a bounded number of lines, bytes and reads, not after a million
+  // of them.
   static constexpr int64_t kStatementsPerLine = 100;
+  static constexpr int64_t kStatementsPerLineByte = 1;
   static constexpr int64_t kStatementsPerFileRead = 100;
+  static constexpr int64_t kRoomBytesPerStatement = 4;
+  static constexpr int64_t kScriptBytesPerStatement = 4;  // a sub-script's text, compiled
+
+  // Files (creatures, rooms) the level's functions may read in one run of
+  // its programs, and how many of those may turn out missing: past either
+  // the run reads no more. A run needs no more reads than a level's dish
+  // holds creatures (200) and rooms; a name that is new each time is
+  // missing each time.
+  static constexpr int kMostFileReadsPerRun = 256;
+  static constexpr int kMostMissedFileReadsPerRun = 8;
 };

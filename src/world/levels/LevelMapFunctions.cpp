@@ -1,13 +1,16 @@
 // The level functions of the world map, the level's flags and its room.
 // None of them gives the script a value.
 #include <map>
+#include <string>
 
 #include "app/files/Assets.h"
 #include "app/Log.h"
 #include "bindings/ScriptInterface.h"
 #include "platform/data/Numbers.h"
+#include "script/ScriptLimits.h"
 #include "script/vm/VMConversions.h"
 #include "world/levels/Level.h"
+#include "world/levels/LevelBudget.h"
 #include "world/levels/LevelFunctions.h"
 #include "world/levels/LevelHost.h"
 #include "world/levels/LevelScriptInterface.h"
@@ -88,10 +91,26 @@ void LevelLoadRoom(LevelScriptInterface& script, const VMArgs& arguments) {
   if (dish == nullptr) return;
   const std::string file = script.ResolveScriptPath(StripExtension(RawText(arguments, 0)) + ".json", false);
   if (!script.CheckPathName(file, "room file")) return;
-  // A missing file has been reported as an empty text, a broken one by the reader.
+  if (script.roomsLoaded >= LevelScriptInterface::kMostRoomLoads) {
+    script.SayRefusalOnce("ERROR: the level '" + script.name + "' has built " +
+                          std::to_string(LevelScriptInterface::kMostRoomLoads) +
+                          " rooms, the most a level may; it builds no more");
+    return;
+  }
+  if (!script.MayReadFile()) return;
+  // The room pays for its file, then for reading and building by the bytes
+  // of its text, and for each creature file it places, before the work.
+  ScriptLimits::ChargeStatements(LevelBudget::kStatementsPerFileRead);
   const std::string path = LevelScriptPath(file);
-  std::unique_ptr<RoomGenerator> description = RoomGenerator::FromJsonText(LoadLevelText(path), path);
+  const std::string text = LoadLevelText(path);
+  script.CountFileRead(!text.empty());
+  ScriptLimits::ChargeStatements(static_cast<int64_t>(text.size()) / LevelBudget::kRoomBytesPerStatement);
+  // A missing file has been reported as an empty text, a broken one by the reader.
+  std::unique_ptr<RoomGenerator> description = RoomGenerator::FromJsonText(text, path);
   if (description) {
+    ScriptLimits::ChargeStatements(static_cast<int64_t>(description->creatures.size()) *
+                                   LevelBudget::kStatementsPerFileRead);
+    ++script.roomsLoaded;
     LevelHost* host = script.Reads().host;
     host->KeepRoom(BuildRoom(*description, *dish, true, host->LevelRoomServices()));
   }

@@ -180,6 +180,13 @@ CreatureTags ReadCreatureTags(DishEngine& dish, const VMArgs& arguments) {
   return tags;
 }
 
+// The tags say the name is the creature's JSON, not the name of its file.
+bool NamesJson(const VMArgs& arguments) {
+  for (size_t i = 1; i < arguments.size(); ++i)
+    if (LowerCase(RawText(arguments, i)) == "json") return true;
+  return false;
+}
+
 // A level script that adds creatures in a loop that never ends would take
 // all memory before its statement budget ran out; no level needs more.
 constexpr size_t kMostLevelCreatures = 200;
@@ -205,10 +212,13 @@ Ref<VMValue> LevelAddCreature(LevelScriptInterface& script, const VMArgs& argume
   // nothing more.
   if (script.missingCreatures.count(name) > 0) return none;
   // A creature's JSON would flood the log; its tags are what tells it apart.
-  Log("adding creature '" + (name.size() > 80 ? name.substr(0, 80) + "..." : name) + "' with tags:");
+  const std::string shown = name.size() > 80 ? name.substr(0, 80) + "..." : name;
+  if (!NamesJson(arguments) && !script.MayReadFile()) return none;
+  Log("adding creature '" + shown + "' with tags:");
   const CreatureTags tags = ReadCreatureTags(*dish, arguments);
   if (!tags.json) ScriptLimits::ChargeStatements(LevelBudget::kStatementsPerFileRead);
   const std::string data = tags.json ? name : ReadCreatureFile(name);
+  if (!tags.json) script.CountFileRead(!data.empty());
   if (data.empty() && !tags.json && script.missingCreatures.size() < LevelScriptInterface::kMostMissingCreatures) {
     script.missingCreatures.insert(name);
   }

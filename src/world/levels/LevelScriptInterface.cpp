@@ -1,5 +1,6 @@
 #include "world/levels/LevelScriptInterface.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -255,15 +256,36 @@ void LevelScriptInterface::Set(VMScope&, const std::string& var, const Ref<VMVal
 
 Ref<VMValue> LevelScriptInterface::Call(VMScope&, const std::string& call, const VMArgs& arguments) {
   Ref<LevelScriptInterface> keep(this);
-  // The call pays for the lines it printed, less those that calls inside it
-  // (a sub-script's) paid for already.
+  // The call pays for the lines it printed and their bytes, less those that
+  // calls inside it (a sub-script's) or level.print paid for already.
   const int64_t printedBefore = LogLinesPrinted();
+  const int64_t bytesBefore = LogBytesPrinted();
   const int64_t chargedBefore = linesCharged_;
+  const int64_t bytesChargedBefore = bytesCharged_;
   Ref<VMValue> value = Dispatch(call, arguments);
-  const int64_t lines = LogLinesPrinted() - printedBefore - (linesCharged_ - chargedBefore);
+  const int64_t lines = std::max<int64_t>(0, LogLinesPrinted() - printedBefore - (linesCharged_ - chargedBefore));
+  const int64_t bytes = std::max<int64_t>(0, LogBytesPrinted() - bytesBefore - (bytesCharged_ - bytesChargedBefore));
   linesCharged_ += lines;
-  ScriptLimits::ChargeStatements(lines * LevelBudget::kStatementsPerLine);
+  bytesCharged_ += bytes;
+  ScriptLimits::ChargeStatements(lines * LevelBudget::kStatementsPerLine + bytes * LevelBudget::kStatementsPerLineByte);
   return value;
+}
+
+void LevelScriptInterface::StartRun() {
+  fileReadsLeft_ = LevelBudget::kMostFileReadsPerRun;
+  missedReadsLeft_ = LevelBudget::kMostMissedFileReadsPerRun;
+}
+
+bool LevelScriptInterface::MayReadFile() {
+  if (fileReadsLeft_ > 0 && missedReadsLeft_ > 0) return true;
+  SayRefusalOnce("ERROR: the level '" + name +
+                 "' asked for more files in one run than it may read; past that a run reads no more");
+  return false;
+}
+
+void LevelScriptInterface::CountFileRead(bool found) {
+  --fileReadsLeft_;
+  if (!found) --missedReadsLeft_;
 }
 
 Ref<VMValue> LevelScriptInterface::Dispatch(const std::string& call, const VMArgs& arguments) {
@@ -280,7 +302,14 @@ Ref<VMValue> LevelScriptInterface::CallCore(const std::string& call, const VMArg
     CheckArgumentCount("level.print", arguments, 1, -1);
     const VMValue* value = arguments[0].get();
     const std::string text = RawText(value);
-    Log(!text.empty() ? text : VMValueToString(NumberValue(RawNumber(value)).get()));
+    const std::string line = !text.empty() ? text : VMValueToString(NumberValue(RawNumber(value)).get());
+    // Paid before it is printed: a line longer than what is left of the
+    // budget is not printed at all.
+    ScriptLimits::ChargeStatements(LevelBudget::kStatementsPerLine +
+                                   static_cast<int64_t>(line.size()) * LevelBudget::kStatementsPerLineByte);
+    ++linesCharged_;
+    bytesCharged_ += static_cast<int64_t>(line.size());
+    Log(line);
   } else if (call == "rand") {
     CheckArgumentCount("level.rand", arguments, 2, -1);
     const int low = SaturatingInt(VMValueToFloat(arguments[0].get()));
@@ -316,8 +345,21 @@ void LevelScriptInterface::RunSubscript(const VMArgs& arguments) {
   const std::string key = file + "," + entry;
   auto found = subscriptCache.find(key);
   if (found == subscriptCache.end()) {
+    // Each new name (or entry) reads a file and keeps what it compiled for
+    // the level's life: a loop that names a new one each time would fill
+    // memory, so it pays for the read and the text, and a level keeps only
+    // so many.
+    if (subscriptCache.size() >= kMostSubscripts) {
+      SayRefusalOnce("ERROR: the level '" + name + "' has run " + std::to_string(kMostSubscripts) +
+                     " different sub-scripts, the most a level may; it runs no new one");
+      return;
+    }
+    if (!MayReadFile()) return;
+    ScriptLimits::ChargeStatements(LevelBudget::kStatementsPerFileRead);
     const std::string path = LevelScriptPath(file + ".mc");
     std::string text = LoadLevelText(path);
+    CountFileRead(!text.empty());
+    ScriptLimits::ChargeStatements(static_cast<int64_t>(text.size()) / LevelBudget::kScriptBytesPerStatement);
     if (!entry.empty()) text += entry + "();";
     Ref<VMScope> scope;
     SyntaxErrors syntax;

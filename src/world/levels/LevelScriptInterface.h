@@ -10,6 +10,7 @@
 #include "script/vm/VMInterfaces.h"
 #include "script/memory/VMRef.h"
 #include "script/vm/VMScope.h"
+#include "world/levels/LevelBudget.h"
 #include "world/levels/LevelReads.h"
 #include "world/levels/SaidOnce.h"
 
@@ -24,6 +25,8 @@ class LevelScriptInterface final : public VMNativeObject {
  public:
   // Sub-scripts may run sub-scripts this deep, no deeper.
   static constexpr int kMaxSubscriptDepth = 16;
+  // Sub-scripts (by file and entry) a level compiles and keeps in its life.
+  static constexpr size_t kMostSubscripts = 64;
   // Distinct refusals (sub-scripts, names of files) logged before the rest
   // go unsaid.
   static constexpr size_t kMostRefusalsSaid = 64;
@@ -75,13 +78,32 @@ class LevelScriptInterface final : public VMNativeObject {
   static constexpr size_t kMostMissingCreatures = 256;
   std::set<std::string> missingCreatures;
 
- private:
+  // Rooms load_room may build in the level's life. A room built later
+  // takes the dish's room but leaves the earlier one's bodies and items in
+  // the dish: a level that loads rooms in a loop would fill memory.
+  static constexpr int kMostRoomLoads = 4;
+  int roomsLoaded = 0;
+
+  // Each run of the level's programs starts with its allowance of file
+  // reads (LevelBudget) afresh.
+  void StartRun();
+  // Whether a level function may read a file in this run; once the run's
+  // reads are spent, no, said once per level.
+  bool MayReadFile();
+  // Counts a read against the run's allowance; `found` false for a file
+  // missing or empty.
+  void CountFileRead(bool found);
   // Logs the line once per level, with " (not logged again)".
   void SayRefusalOnce(const std::string& line);
 
-  // Calls dispatched through Call; lines already paid for by a call.
+ private:
+  // Calls dispatched through Call; lines and their bytes already paid for
+  // by a call.
   Ref<VMValue> Dispatch(const std::string& call, const VMArgs& arguments);
   int64_t linesCharged_ = 0;
+  int64_t bytesCharged_ = 0;
+  int fileReadsLeft_ = LevelBudget::kMostFileReadsPerRun;          // in this run
+  int missedReadsLeft_ = LevelBudget::kMostMissedFileReadsPerRun;  // of those, reads that may find nothing
 
   LevelReads reads_;
   SaidOnce refusalsSaid_{kMostRefusalsSaid};

@@ -21,6 +21,7 @@
 #include "world/CreatureFiles.h"
 #include "world/items/ItemTypes.h"
 #include "world/levels/Level.h"
+#include "world/levels/LevelBudget.h"
 #include "world/levels/LevelScriptInterface.h"
 #include "world/levels/LevelTestKit.h"
 #include "world/rooms/Room.h"
@@ -458,23 +459,31 @@ TEST_F(LevelFunctionsTest, ALevelHoldsAtMostTwoHundredCreaturesAndEggs) {
 // An update that loops on creatures that cannot be read (a fuzzed level's)
 // stops within its budget after a bounded number of reads and lines, not
 // after hundreds of thousands: a missing creature is read and said once
-// for the level, and a call pays for each line it prints and each file it
-// reads, so a name that is new each time ends the loop too.
+// for the level, a call pays for each line it prints and each file it
+// reads, and a run reads only so many files that turn out missing, so a
+// name that is new each time ("nosuch" + i, which read 2,370 files and
+// wrote 4,700 lines a frame) ends the loop too.
 TEST_F(LevelFunctionsTest, ALoopOfCreaturesThatCannotBeReadEndsWithinItsBudget) {
   constexpr int64_t kStatements = 20000;
+  constexpr int64_t kMisses = LevelBudget::kMostMissedFileReadsPerRun;
+  const char* const kNewNames = "var i = 0; while (1) { level.add_creature(\"nosuch\" + i, \"pos:1,2\"); i = i + 1; }";
   const struct {
     const char* what;
     const char* update;
-    int64_t mostLines;  // over three updates
+    int64_t statements;
+    int64_t mostReads;  // of missing files, over three updates
+    int64_t mostLines;
   } rows[] = {
-      {"one missing name", "while (1) { level.add_creature(\"x\", \"pos:1,2\"); }", 10},
-      {"a new name each time", "var i = 0; while (1) { level.add_creature(\"x\" + i, \"pos:1,2\"); i = i + 1; }",
+      {"one missing name", "while (1) { level.add_creature(\"x\", \"pos:1,2\"); }", kStatements, 1, 10},
+      {"a new name each time", kNewNames, kStatements, 3 * kMisses,
        3 * (kStatements / LevelBudget::kStatementsPerLine + 2)},
+      {"a new name each time, a large budget", kNewNames, 5 * kStatements, 3 * kMisses, 3 * (5 * kMisses + 1) + 2},
   };
   for (const auto& row : rows) {
     WorldLog seen;
-    Load(row.update).budget = {kStatements, int64_t{1} << 20};
+    Load(row.update).budget = {row.statements, int64_t{1} << 24};
     for (int frame = 0; frame < 3; ++frame) level->Update();
+    EXPECT_LE(seen.Count("ERROR: Could not retrieve json data for level-made creature."), row.mostReads) << row.what;
     EXPECT_LE(static_cast<int64_t>(seen.lines.size()), row.mostLines) << row.what;
     EXPECT_EQ(seen.Count("Statement budget exhausted (not logged again)"), 1) << row.what;
   }
@@ -482,6 +491,42 @@ TEST_F(LevelFunctionsTest, ALoopOfCreaturesThatCannotBeReadEndsWithinItsBudget) 
   Load("while (1) { level.add_creature(\"x\", \"pos:1,2\"); }");
   for (int frame = 0; frame < 3; ++frame) level->Update();
   EXPECT_EQ(seen.Count("ERROR: Could not retrieve json data for level-made creature."), 1);
+}
+
+// load_room in a loop (a player's level whose first frame had not ended
+// after two minutes, its memory growing) pays for each room by the bytes of
+// its text before building it, and a level builds only a few rooms in its
+// life: each leaves its bodies and items in the dish. The loop ends within
+// its budget, and the dish stops growing.
+TEST_F(LevelFunctionsTest, ALoopOfRoomLoadsEndsWithinItsBudgetAndBuildsAFewRooms) {
+  const int64_t roomCost = static_cast<int64_t>(std::filesystem::file_size(roots.Data() + "levels/t/start.json")) /
+                           LevelBudget::kRoomBytesPerStatement;
+  constexpr size_t kMost = LevelScriptInterface::kMostRoomLoads;
+  const struct {
+    const char* what;
+    int64_t statements;
+    size_t firstFrameRooms;
+    int budgetSpent;  // the budget ran out (said once for the level)
+  } rows[] = {
+      {"a large budget", 1000000, kMost, 0},
+      {"a budget of two and a half rooms", roomCost * 5 / 2, 2, 1},
+  };
+  for (const auto& row : rows) {
+    WorldLog seen;
+    const size_t before = host.rooms.size();
+    const int32 bodiesBefore = dish.physics->world->GetBodyCount();
+    Load("var i = 0; while (i < 10) { level.load_room(\"start\"); i = i + 1; }").budget = {row.statements,
+                                                                                           int64_t{1} << 20};
+    level->Update();
+    ASSERT_EQ(host.rooms.size() - before, row.firstFrameRooms) << row.what;
+    const int32 roomBodies =
+        (dish.physics->world->GetBodyCount() - bodiesBefore) / static_cast<int32>(row.firstFrameRooms);
+    for (int frame = 0; frame < 3; ++frame) level->Update();
+    EXPECT_EQ(host.rooms.size() - before, kMost) << row.what;
+    EXPECT_EQ(dish.physics->world->GetBodyCount() - bodiesBefore, roomBodies * static_cast<int32>(kMost)) << row.what;
+    EXPECT_EQ(seen.Count("Statement budget exhausted"), row.budgetSpent) << row.what;
+    EXPECT_EQ(seen.Count("rooms, the most a level may; it builds no more"), 1) << row.what;
+  }
 }
 
 TEST_F(LevelFunctionsTest, ContestantsHatchFromTheChoosersResult) {

@@ -17,12 +17,22 @@
 #include "support/TestServices.h"
 #include "world/levels/LevelTestKit.h"
 #include "world/levels/Level.h"
+#include "world/levels/LevelBudget.h"
 #include "world/levels/LevelHost.h"
 #include "world/levels/LevelScriptInterface.h"
 #include "world/levels/WorldLog.h"
 #include "world/WorldObjects.h"
 
 namespace {
+
+// Collects what the language's print writes while alive.
+struct ScriptPrintCapture {
+  ScriptPrintCapture() {
+    SetScriptPrintSink([this](const std::string& line) { lines.push_back(line); });
+  }
+  ~ScriptPrintCapture() { SetScriptPrintSink(nullptr); }
+  std::vector<std::string> lines;
+};
 
 class LevelScriptTest : public ::testing::Test {
  protected:
@@ -160,26 +170,72 @@ TEST_F(LevelScriptTest, MissingArgumentsAndRunawayLoopsStopOnlyThatRun) {
 // not at the end of its budget (which a call that works slowly can make
 // long), and the frame ends so that the frame loop can end the game.
 TEST_F(LevelScriptTest, APendingTerminationStopsARunningScript) {
-  struct Asked {
-    Asked() {
-      SetLogMirror([this](const std::string& line) {
-        if (line == "running") Termination::Request();
-        lines.push_back(line);
-      });
-    }
-    ~Asked() {
-      SetLogMirror(nullptr);
-      Termination::Clear();
-    }
-    std::vector<std::string> lines;
-  } asked;
-  Play(LevelText("", "level.print(\"running\"); while (true) { }"), "t/level.mc", {20000000, 100000});
-  level->Update();
-  ASSERT_GE(asked.lines.size(), 2u);
-  EXPECT_EQ(asked.lines[asked.lines.size() - 2], "running");
-  EXPECT_EQ(asked.lines.back(),
-            "ERROR: stopped the level's update of 't/level.mc': DazuV D.Edition Runtime Error: Stopped: the game is "
-            "asked to end (not logged again)");
+  const char* const loops[] = {
+      "while (true) { }",
+      "while (true) { level.print(level.s); }",
+      "while (true) { print(level.s); }",
+      "var i = 0; while (true) { level.add_creature(\"nosuch\" + i, \"pos:1,2\"); i = i + 1; }",
+      "while (true) { level.load_room(\"room\"); }",
+      "var i = 0; while (true) { level.runscript(\"nosuch\" + i); i = i + 1; }",
+  };
+  for (const char* loop : loops) {
+    struct Asked {
+      Asked() {
+        SetLogMirror([this](const std::string& line) {
+          if (line == "running") Termination::Request();
+          lines.push_back(line);
+        });
+      }
+      ~Asked() {
+        SetLogMirror(nullptr);
+        Termination::Clear();
+      }
+      std::vector<std::string> lines;
+    } asked;
+    ScriptPrintCapture printed;
+    Play(LevelText("", std::string("level.print(\"running\"); ") + loop), "t/level.mc", {20000000, 100000});
+    level->variables["s"] = std::string(1000, 's');
+    level->Update();
+    ASSERT_GE(asked.lines.size(), 2u) << loop;
+    EXPECT_EQ(std::count(asked.lines.begin(), asked.lines.end(), "running"), 1) << loop;
+    EXPECT_EQ(asked.lines.back(),
+              "ERROR: stopped the level's update of 't/level.mc': DazuV D.Edition Runtime Error: Stopped: the game is "
+              "asked to end (not logged again)")
+        << loop;
+  }
+}
+
+// A level printing in a loop (1,000-character lines wrote gigabytes to the
+// console) pays for each line by its length, through level.print or the
+// language's print; the language's print also writes only so many lines in
+// the level's life, as a stranger's script's does, and says so once.
+TEST_F(LevelScriptTest, PrintingInALoopIsBoundedByLengthAndLines) {
+  constexpr int64_t kLineCost = LevelBudget::kStatementsPerLine + 1000 * LevelBudget::kStatementsPerLineByte;
+  const struct {
+    const char* what;
+    const char* update;
+    int64_t statements;
+    int frames;
+    int64_t mostLines;  // of the text printed
+    int spentSaid;
+  } rows[] = {
+      {"level.print of long lines", "while (1) { level.print(level.s); }", 200000, 1, 200000 / kLineCost + 1, 0},
+      {"print of long lines", "while (1) { print(level.s); }", 20000, 1, 20000 / 1000 + 1, 0},
+      {"print of short lines", "while (1) { print(\"p\"); }", 200000, 3, 100, 1},
+  };
+  for (const auto& row : rows) {
+    WorldLog seen;
+    ScriptPrintCapture printed;
+    Play(LevelText("", row.update), "t/level.mc", {row.statements, int64_t{1} << 20});
+    level->variables["s"] = std::string(1000, 's');
+    for (int frame = 0; frame < row.frames; ++frame) level->Update();
+    const int64_t lines = Lines(seen, level->variables["s"]) +
+                          std::count(printed.lines.begin(), printed.lines.end(), level->variables["s"]) +
+                          std::count(printed.lines.begin(), printed.lines.end(), "p");
+    EXPECT_GT(lines, 0) << row.what;
+    EXPECT_LE(lines, row.mostLines) << row.what;
+    EXPECT_EQ(seen.Count("ERROR: the level's scripts have printed all the lines they may"), row.spentSaid) << row.what;
+  }
 }
 
 // An update that faults keeps being called (a fault in one branch must not
@@ -187,13 +243,7 @@ TEST_F(LevelScriptTest, APendingTerminationStopsARunningScript) {
 // language's own line with it, not every frame; a stream of ever new faults
 // is cut off; another entry and a fresh level say theirs again.
 TEST_F(LevelScriptTest, ARecurringFaultIsSaidOncePerEntryAndLine) {
-  struct Printed {
-    Printed() {
-      SetScriptPrintSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~Printed() { SetScriptPrintSink(nullptr); }
-    std::vector<std::string> lines;
-  } printed;
+  ScriptPrintCapture printed;
   const std::string update =
       "level.print(\"ran\"); if (level.mode == \"loop\") { while (true) { } }"
       "if (level.mode == \"call\") { nosuch(); }"
@@ -282,6 +332,28 @@ TEST_F(LevelScriptTest, SubscriptNamesThatLeaveTheLevelsFolderOrNestTooDeepAreRe
   log.lines.clear();
   level->Update();
   EXPECT_EQ(log.Count("refused level sub-script name '../secret'"), 1);
+}
+
+// A loop that runs a new sub-script each time (a new name, or a new entry
+// of one file) kept every one it compiled, thousands a frame: each new one
+// pays for its file and text, a run reads only so many missing files, and a
+// level keeps only so many sub-scripts, said once.
+TEST_F(LevelScriptTest, ALoopOfNewSubscriptsKeepsOnlySoManyAndEndsWithinItsBudget) {
+  roots.WriteData("levels/t/intro.mc", "var l = registerlevel(); l.print(\"intro\");");
+  const char* const loops[] = {
+      "var i = 0; while (1) { level.runscript(\"nosuch\" + i); i = i + 1; }",
+      "var i = 0; while (1) { level.runscript(\"intro\", \"e\" + i); i = i + 1; }",
+  };
+  for (const char* loop : loops) {
+    WorldLog seen;
+    Play(LevelText("", loop), "t/level.mc", {200000, int64_t{1} << 20});
+    for (int frame = 0; frame < 20; ++frame) level->Update();
+    EXPECT_LE(level->script->subscriptCache.size(), LevelScriptInterface::kMostSubscripts) << loop;
+    // The level's own file, then one file read per sub-script kept.
+    EXPECT_LE(seen.Count("loading txt : "), static_cast<int>(LevelScriptInterface::kMostSubscripts) + 1) << loop;
+    EXPECT_EQ(seen.Count("different sub-scripts, the most a level may; it runs no new one (not logged again)"), 1)
+        << loop;
+  }
 }
 
 // A sub-script the scanner cannot read is said once, not at every run of
