@@ -22,8 +22,8 @@ struct LevelBudget {
   static constexpr int64_t kStatementsPerLine = 100;
   static constexpr int64_t kStatementsPerLineByte = 1;
   static constexpr int64_t kStatementsPerFileRead = 100;
-  static constexpr int64_t kRoomBytesPerStatement = 4;
-  static constexpr int64_t kScriptBytesPerStatement = 4;  // a sub-script's text, compiled
+  // A room's or sub-script's text, built or compiled.
+  static constexpr int64_t kTextBytesPerStatement = 4;
 
   // Files (creatures, rooms) the level's functions may read in one run of
   // its programs, and how many of those may turn out missing: past either

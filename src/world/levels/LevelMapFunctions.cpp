@@ -1,6 +1,7 @@
 // The level functions of the world map, the level's flags and its room.
 // None of them gives the script a value.
 #include <map>
+#include <optional>
 #include <string>
 
 #include "app/files/Assets.h"
@@ -97,16 +98,13 @@ void LevelLoadRoom(LevelScriptInterface& script, const VMArgs& arguments) {
                           " rooms, the most a level may; it builds no more");
     return;
   }
-  if (!script.MayReadFile()) return;
-  // The room pays for its file, then for reading and building by the bytes
-  // of its text, and for each creature file it places, before the work.
-  ScriptLimits::ChargeStatements(LevelBudget::kStatementsPerFileRead);
+  // The room pays for its file and the bytes of its text, and for each
+  // creature file it places, before the work.
   const std::string path = LevelScriptPath(file);
-  const std::string text = LoadLevelText(path);
-  script.CountFileRead(!text.empty());
-  ScriptLimits::ChargeStatements(static_cast<int64_t>(text.size()) / LevelBudget::kRoomBytesPerStatement);
+  const std::optional<std::string> text = script.ReadPaidLevelFile(path);
+  if (!text) return;
   // A missing file has been reported as an empty text, a broken one by the reader.
-  std::unique_ptr<RoomGenerator> description = RoomGenerator::FromJsonText(text, path);
+  std::unique_ptr<RoomGenerator> description = RoomGenerator::FromJsonText(*text, path);
   if (description) {
     ScriptLimits::ChargeStatements(static_cast<int64_t>(description->creatures.size()) *
                                    LevelBudget::kStatementsPerFileRead);

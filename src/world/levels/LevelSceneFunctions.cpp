@@ -15,12 +15,10 @@
 #include "platform/data/Numbers.h"
 #include "render/sprites/GraphicSprite.h"
 #include "render/sprites/SpritesFromSvg.h"
-#include "script/ScriptLimits.h"
 #include "script/vm/VMConversions.h"
 #include "world/CreatureFiles.h"
 #include "world/items/ItemTypes.h"
 #include "world/levels/Level.h"
-#include "world/levels/LevelBudget.h"
 #include "world/levels/LevelFunctions.h"
 #include "world/levels/LevelHost.h"
 #include "world/levels/LevelScriptInterface.h"
@@ -213,10 +211,9 @@ Ref<VMValue> LevelAddCreature(LevelScriptInterface& script, const VMArgs& argume
   if (script.missingCreatures.count(name) > 0) return none;
   // A creature's JSON would flood the log; its tags are what tells it apart.
   const std::string shown = name.size() > 80 ? name.substr(0, 80) + "..." : name;
-  if (!NamesJson(arguments) && !script.MayReadFile()) return none;
+  if (!NamesJson(arguments) && !script.TakeFileRead()) return none;
   Log("adding creature '" + shown + "' with tags:");
   const CreatureTags tags = ReadCreatureTags(*dish, arguments);
-  if (!tags.json) ScriptLimits::ChargeStatements(LevelBudget::kStatementsPerFileRead);
   const std::string data = tags.json ? name : ReadCreatureFile(name);
   if (!tags.json) script.CountFileRead(!data.empty());
   if (data.empty() && !tags.json && script.missingCreatures.size() < LevelScriptInterface::kMostMissingCreatures) {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "app/AppState.h"
 #include "app/files/Assets.h"
@@ -276,16 +279,27 @@ void LevelScriptInterface::StartRun() {
   missedReadsLeft_ = LevelBudget::kMostMissedFileReadsPerRun;
 }
 
-bool LevelScriptInterface::MayReadFile() {
-  if (fileReadsLeft_ > 0 && missedReadsLeft_ > 0) return true;
-  SayRefusalOnce("ERROR: the level '" + name +
-                 "' asked for more files in one run than it may read; past that a run reads no more");
-  return false;
+bool LevelScriptInterface::TakeFileRead() {
+  if (fileReadsLeft_ <= 0 || missedReadsLeft_ <= 0) {
+    SayRefusalOnce("ERROR: the level '" + name +
+                   "' asked for more files in one run than it may read; past that a run reads no more");
+    return false;
+  }
+  ScriptLimits::ChargeStatements(LevelBudget::kStatementsPerFileRead);
+  return true;
 }
 
 void LevelScriptInterface::CountFileRead(bool found) {
   --fileReadsLeft_;
   if (!found) --missedReadsLeft_;
+}
+
+std::optional<std::string> LevelScriptInterface::ReadPaidLevelFile(const std::string& path) {
+  if (!TakeFileRead()) return std::nullopt;
+  std::string text = LoadLevelText(path);
+  CountFileRead(!text.empty());
+  ScriptLimits::ChargeStatements(static_cast<int64_t>(text.size()) / LevelBudget::kTextBytesPerStatement);
+  return text;
 }
 
 Ref<VMValue> LevelScriptInterface::Dispatch(const std::string& call, const VMArgs& arguments) {
@@ -354,12 +368,10 @@ void LevelScriptInterface::RunSubscript(const VMArgs& arguments) {
                      " different sub-scripts, the most a level may; it runs no new one");
       return;
     }
-    if (!MayReadFile()) return;
-    ScriptLimits::ChargeStatements(LevelBudget::kStatementsPerFileRead);
     const std::string path = LevelScriptPath(file + ".mc");
-    std::string text = LoadLevelText(path);
-    CountFileRead(!text.empty());
-    ScriptLimits::ChargeStatements(static_cast<int64_t>(text.size()) / LevelBudget::kScriptBytesPerStatement);
+    std::optional<std::string> read = ReadPaidLevelFile(path);
+    if (!read) return;
+    std::string text = std::move(*read);
     if (!entry.empty()) text += entry + "();";
     Ref<VMScope> scope;
     SyntaxErrors syntax;

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -87,12 +88,16 @@ class LevelScriptInterface final : public VMNativeObject {
   // Each run of the level's programs starts with its allowance of file
   // reads (LevelBudget) afresh.
   void StartRun();
-  // Whether a level function may read a file in this run; once the run's
-  // reads are spent, no, said once per level.
-  bool MayReadFile();
+  // Whether a level function may read a file in this run, which it then
+  // pays for; once the run's reads are spent, no, said once per level.
+  bool TakeFileRead();
   // Counts a read against the run's allowance; `found` false for a file
   // missing or empty.
   void CountFileRead(bool found);
+  // A level file (a room, a sub-script) read within the run's allowance and
+  // paid for, also by the bytes of its text, before it is built or
+  // compiled; none when the run may read no more. A missing file reads "".
+  std::optional<std::string> ReadPaidLevelFile(const std::string& path);
   // Logs the line once per level, with " (not logged again)".
   void SayRefusalOnce(const std::string& line);
 

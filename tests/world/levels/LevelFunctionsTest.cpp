@@ -500,7 +500,7 @@ TEST_F(LevelFunctionsTest, ALoopOfCreaturesThatCannotBeReadEndsWithinItsBudget) 
 // its budget, and the dish stops growing.
 TEST_F(LevelFunctionsTest, ALoopOfRoomLoadsEndsWithinItsBudgetAndBuildsAFewRooms) {
   const int64_t roomCost = static_cast<int64_t>(std::filesystem::file_size(roots.Data() + "levels/t/start.json")) /
-                           LevelBudget::kRoomBytesPerStatement;
+                           LevelBudget::kTextBytesPerStatement;
   constexpr size_t kMost = LevelScriptInterface::kMostRoomLoads;
   const struct {
     const char* what;
