@@ -4,6 +4,8 @@
 #include <string>
 
 #include "script/ScriptFault.h"
+#include "script/memory/VMHeap.h"
+#include "script/memory/VMMemory.h"
 #include "script/memory/VMRef.h"
 #include "script/memory/VMValue.h"
 
@@ -44,6 +46,7 @@ ScopedRunLimits::ScopedRunLimits(const ScriptRunLimits& limits)
       savedBudget_(vmMemory.run.remainingBudget),
       savedBuild_(vmMemory.run.remainingBuild),
       savedPrints_(vmMemory.run.remainingPrints),
+      savedWork_(vmMemory.run.workUnits),
       savedTrusted_(vmMemory.run.trusted) {
   VMMemory::Run& run = vmMemory.run;
   run.limits = limits;
@@ -52,6 +55,7 @@ ScopedRunLimits::ScopedRunLimits(const ScriptRunLimits& limits)
   run.remainingBudget = limits.statementBudget < 0 ? kNoBudget : limits.statementBudget;
   run.remainingBuild = limits.buildBudget < 0 ? kNoBudget : limits.buildBudget;
   run.remainingPrints = limits.printBudget < 0 ? kNoBudget : limits.printBudget;
+  run.workUnits = 0;
 }
 
 ScopedRunLimits::~ScopedRunLimits() {
@@ -67,6 +71,7 @@ ScopedRunLimits::~ScopedRunLimits() {
   run.remainingBudget = Outer(savedBudget_, statements);
   run.remainingBuild = Outer(savedBuild_, built);
   run.remainingPrints = std::max<int64_t>(0, Outer(savedPrints_, printed));
+  run.workUnits = savedWork_;
 }
 
 namespace ScriptLimits {
@@ -85,8 +90,27 @@ void ChargeStatements(int64_t statements) {
   if (left < 0) BudgetExhausted();
 }
 
+void ChargeWork(int64_t units) {
+  VMMemory::Run& run = vmMemory.run;
+  // A run without a budget (the game's own) carries nothing either.
+  if (run.limits.statementBudget < 0 || units <= 0) return;
+  run.workUnits += units;
+  if (run.workUnits < ScriptCosts::kUnitsPerStatement) return;
+  const int64_t statements = run.workUnits / ScriptCosts::kUnitsPerStatement;
+  run.workUnits %= ScriptCosts::kUnitsPerStatement;
+  ChargeStatements(statements);
+}
+
 void StatementCheck() {
   if (vmMemory.run.remainingBudget < 0) BudgetExhausted();
+  if (vmMemory.run.overAllowance) {
+    // Cycles no one reaches may be what holds it: freed, they count no more.
+    if (vmMemory.heap.madeSinceCollect > 0) VMHeap::Collect();
+    if (vmMemory.run.overAllowance) {
+      const VMKeeper& keeper = (*vmMemory.keepers.table)[vmMemory.keepers.current];
+      LimitFault("Kept more than the allowance of " + std::to_string(keeper.limit) + " bytes");
+    }
+  }
   // Only a run under a budget is stopped: one without is in no contained
   // run, and a fault would have no one to end it.
   const VMMemory::Run& run = vmMemory.run;

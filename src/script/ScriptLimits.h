@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/Termination.h"
+#include "script/ScriptCosts.h"
 #include "script/ScriptRunLimits.h"
 #include "script/memory/VMMemory.h"
 
@@ -21,6 +22,7 @@ class ScopedRunLimits {
   int64_t savedBudget_;
   int64_t savedBuild_;
   int64_t savedPrints_;
+  int64_t savedWork_;
   bool savedTrusted_;
 };
 
@@ -50,8 +52,15 @@ void MarkStackBase(const void* address);
 // Charges `statements` more against the budget in force (a native call
 // pays for its work so), raising the budget's fault when it runs out.
 void ChargeStatements(int64_t statements);
-// The slow path of CountStatement: the budget is spent, or the game was
-// asked to end, which stops a run under a budget (a level's script, a
+// Charges work that grows with the size of what it touches, `units` code
+// units of it (ScriptCosts): text compared, searched, copied or converted,
+// a room laid out, JSON written. What falls short of a statement is carried
+// to the next charge, so the same script pays the same on every machine.
+void ChargeWork(int64_t units);
+// The same for `elements` array slots, table members or names.
+inline void ChargeElements(int64_t elements) { ChargeWork(elements * ScriptCosts::kUnitsPerElement); }
+// The slow path of CountStatement: the budget is spent, the owner in force
+// holds more than its allowance, or the game was asked to end, which stops a run under a budget (a level's script, a
 // creature document's); the game's own scripts end by themselves, and a
 // fault in them would end the game as a crash.
 void StatementCheck();
@@ -83,19 +92,22 @@ inline void ScriptLimits::CheckStack() {
   if (here + kStackBudget < vmMemory.run.stackBase) StackExhausted();
 }
 
+inline void ScriptLimits::CountStatement() {
+  VMMemory::Run& run = vmMemory.run;
+  if ((--run.remainingBudget < 0) | run.overAllowance | Termination::Requested()) [[unlikely]]
+    StatementCheck();
+}
+
 inline void ScriptLimits::EnterCall() {
   CheckStack();
+  // A call pays wherever it stands: a statement may make thousands.
+  CountStatement();
   VMMemory::Run& run = vmMemory.run;
   if (run.callDepth + 1 > run.maxCallDepth) CallDepthExceeded();
   ++run.callDepth;
 }
 
 inline void ScriptLimits::LeaveCall() { --vmMemory.run.callDepth; }
-
-inline void ScriptLimits::CountStatement() {
-  if (--vmMemory.run.remainingBudget < 0 || Termination::Requested()) [[unlikely]]
-    StatementCheck();
-}
 
 // Marks one level of VMScope::Run on the stack; the outermost one records
 // where the stack check measures from.

@@ -83,7 +83,8 @@ TEST_F(Limits, DeepRecursionFaultsInsteadOfOverflowingTheStack) {
 
 TEST_F(Limits, BudgetCountsOnlyTheContainedRunAndRestores) {
   ScriptRunLimits small;
-  small.statementBudget = 10;
+  // Ten statements and loop turns, and the call to print.
+  small.statementBudget = 11;
   EXPECT_EQ(Run("i = 0; while (i < 3) { i++; } print(i);", small).output, "3.0\n");
   EXPECT_NE(Run("i = 0; while (i < 30) { i++; }", small).fault, "");
   // After the contained runs the default limits are back.

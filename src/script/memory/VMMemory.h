@@ -86,6 +86,19 @@ struct VMOutputSinks;
 // fatal path unprinted), and how many runs are in progress in which a fault
 // of the game's own scripts ends that run instead of the game (a creature
 // document's and what it calls).
+// Keepers. Texts, arrays and scopes know the owner whose run made them (a
+// creature document's scripts, a level's: see ScriptAllowance), 0 for the
+// game's own, and count their bytes to it while they live; so do the names
+// that owner's runs made. `keepers.table` holds each owner's count and
+// limit by number; numbers are never reused, so an object that outlives
+// its owner counts to an entry no one reads.
+struct VMKeeper {
+  int64_t kept = 0;
+  int64_t limit = 0;
+  // The names its runs made (VMAtoms::InternKey), until it forgets them.
+  std::vector<int32_t> names;
+};
+
 struct VMMemory {
   static constexpr int kMaxReleaseDepth = 8;
   static constexpr size_t kMaxSpareScopes = 64;
@@ -143,6 +156,11 @@ struct VMMemory {
     VM* gameMachine = nullptr;  // holds one count of its own
   } kept;
 
+  struct Keepers {
+    std::vector<VMKeeper>* table = nullptr;  // made with the first owner, kept
+    uint32_t current = 0;                    // the owner of the runs in force
+  } keepers;
+
   struct Run {
     ScriptRunLimits limits;
     int64_t remainingBudget = kNoBudget;
@@ -154,6 +172,11 @@ struct VMMemory {
     uintptr_t stackBase = 0;
     bool trusted = false;
     int32_t containedRuns = 0;
+    // Work units (ScriptCosts) not yet paid as a whole statement.
+    int64_t workUnits = 0;
+    // The owner in force holds more than its allowance: the next statement
+    // stops the run.
+    bool overAllowance = false;
   } run;
 };
 

@@ -1,6 +1,23 @@
 #include "script/memory/VMString.h"
 
-Ref<VMString> VMString::Make(std::u16string text) { return Ref<VMString>(new VMString(std::move(text))); }
+#include "script/memory/VMKeep.h"
+
+VMString::VMString(std::u16string text, uint32_t keeper) : keeper_(keeper), text_(std::move(text)) {
+  VMKeep::Count(keeper_, Bytes(text_.size()));
+}
+
+VMString::~VMString() { VMKeep::Count(keeper_, -Bytes(text_.size())); }
+
+Ref<VMString> VMString::Make(std::u16string text) {
+  return Ref<VMString>(new VMString(std::move(text), VMKeep::Current()));
+}
+
+Ref<VMString> VMString::MakeUnowned(std::u16string text) { return Ref<VMString>(new VMString(std::move(text), 0)); }
+
+void VMString::AppendInPlace(std::u16string_view more) {
+  text_.append(more);
+  VMKeep::Count(keeper_, static_cast<int64_t>(more.size() * sizeof(char16_t)));
+}
 
 Ref<VMString> VMString::FromUtf8(std::string_view text) { return Make(Utf8ToUtf16(text)); }
 

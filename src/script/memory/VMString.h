@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,15 +10,23 @@ class VMString final : public VMRefCounted {
  public:
   static Ref<VMString> Make(std::u16string text);
   static Ref<VMString> FromUtf8(std::string_view text);
+  // A text that counts to no owner (a name the game keeps for good).
+  static Ref<VMString> MakeUnowned(std::u16string text);
+  ~VMString() override;
 
   const std::u16string& Text() const { return text_; }
   std::string Utf8() const;
   // Appends to the text. Only for a holder that has the only reference, to
   // whom the change cannot be told from a new string.
-  void AppendInPlace(std::u16string_view more) { text_.append(more); }
+  void AppendInPlace(std::u16string_view more);
+  // What a text of `units` code units counts to its owner.
+  static int64_t Bytes(size_t units) { return kHeaderBytes + static_cast<int64_t>(units * sizeof(char16_t)); }
 
  private:
-  explicit VMString(std::u16string text) : text_(std::move(text)) {}
+  static constexpr int64_t kHeaderBytes = 48;
+  VMString(std::u16string text, uint32_t keeper);
+  // The owner it counts to (fills the counted base's padding).
+  uint32_t keeper_;
   std::u16string text_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/data/Numbers.h"
 #include "script/ScriptLimits.h"
+#include "script/memory/VMKeep.h"
 #include "script/vm/VMAtoms.h"
 
 namespace {
@@ -34,10 +35,28 @@ void VMValueStack::operator delete(void* memory) { vmMemory.pools.arrays.Give(me
 
 Ref<VMValueStack> VMValueStack::Make() { return Ref<VMValueStack>(new VMValueStack()); }
 
+namespace {
+// An array, and each slot of its storage with the cell a slot holds.
+constexpr int64_t kArrayBytes = sizeof(VMValueStack);
+constexpr int64_t kArraySlotBytes = 40;
+}  // namespace
+
+VMValueStack::VMValueStack() : keeper_(VMKeep::Current()) { Recount(); }
+
+VMValueStack::~VMValueStack() { VMKeep::Count(keeper_, -counted_); }
+
+void VMValueStack::Recount() {
+  const int64_t now = kArrayBytes + static_cast<int64_t>(elements.capacity()) * kArraySlotBytes;
+  if (now == counted_) return;
+  VMKeep::Count(keeper_, now - counted_);
+  counted_ = now;
+}
+
 void VMValueStack::FillFrom(std::vector<Ref<VMValue>> cells) {
   elements.clear();
   elements.reserve(cells.size());
   for (Ref<VMValue>& cell : cells) elements.push_back(std::move(cell));
+  Recount();
 }
 
 bool VMValueStack::ElementsEqual(const VMValue*, const VMValue*) { return false; }
@@ -54,6 +73,7 @@ void VMValueStack::Push(Ref<VMValue> cell) {
   ScriptLimits::CheckArrayLength(elements.size() + 1);
   ScriptLimits::BuildSlots(1);
   elements.push_back(std::move(cell));
+  Recount();
 }
 
 Ref<VMValue> VMValueStack::CallMember(int32_t atom, const VMArgs& arguments) {
@@ -74,22 +94,27 @@ Ref<VMValue> VMValueStack::CallMember(int32_t atom, const VMArgs& arguments) {
       return nullptr;
     ScriptLimits::CheckArrayLength(elements.size() + 1);
     ScriptLimits::BuildSlots(1);
+    ScriptLimits::ChargeElements(static_cast<int64_t>(elements.size()) - at);
     elements.insert(static_cast<size_t>(at), arguments[1]);
+    Recount();
     return nullptr;
   }
   if (atom == n.remove) {
     int64_t at = 0;
     if (elements.empty() || !Position(arguments, at) || at < 0) return nullptr;
     if (at >= static_cast<int64_t>(elements.size())) at = static_cast<int64_t>(elements.size()) - 1;
+    ScriptLimits::ChargeElements(static_cast<int64_t>(elements.size()) - at);
     elements.erase(static_cast<size_t>(at));
     return nullptr;
   }
   if (atom == n.contains) {
+    ScriptLimits::ChargeElements(static_cast<int64_t>(elements.size()));
     for (const Ref<VMValue>& element : elements)
       if (ElementsEqual(element.get(), arguments.empty() ? nullptr : arguments[0].get())) return VMValue::FromNumber(1);
     return VMValue::FromNumber(0);
   }
   if (atom == n.clear) {
+    ScriptLimits::ChargeElements(static_cast<int64_t>(elements.size()));
     elements.clear();
     return nullptr;
   }
@@ -102,13 +127,16 @@ void VMValueStack::SetMember(int32_t atom, const VMValue* value) {
   int64_t length = ToInt64Checked(value->number);
   if (length < 0) return;
   if (static_cast<size_t>(length) <= elements.size()) {
+    ScriptLimits::ChargeElements(static_cast<int64_t>(elements.size()) - length);
     elements.resize(static_cast<size_t>(length));
     return;
   }
   ScriptLimits::CheckArrayLength(static_cast<size_t>(length));
   ScriptLimits::BuildSlots(static_cast<size_t>(length) - elements.size());
+  ScriptLimits::ChargeElements(length - static_cast<int64_t>(elements.size()));
   elements.reserve(static_cast<size_t>(length));
   while (elements.size() < static_cast<size_t>(length)) elements.push_back(VMValue::NewNull());
+  Recount();
 }
 
 Ref<VMValue> VMValueStack::Get(VMScope&, const std::string& name) { return GetMember(VMAtoms::InternUtf8(name)); }

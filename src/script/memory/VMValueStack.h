@@ -42,9 +42,17 @@ class VMValueStack final : public GcObject, public IVMObjectInterface {
 
   static void* operator new(size_t size);
   static void operator delete(void* memory);
+  ~VMValueStack() override;
+
+  // Counts a change of the storage's size to the owner that made the array
+  // (call after the elements changed).
+  void Recount();
 
  private:
-  VMValueStack() = default;
+  VMValueStack();
+  // The owner it counts to, and what it counts now.
+  uint32_t keeper_;
+  int64_t counted_ = 0;
 };
 
 // Array values are only ever made over a VMValueStack.

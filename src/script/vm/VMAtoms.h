@@ -12,6 +12,15 @@ namespace VMAtoms {
 // The atom of a name, made on first use.
 int32_t Intern(std::u16string_view name);
 int32_t InternUtf8(std::string_view name);
+// The atom of a key a script made at run time (a table indexed by a text).
+// A new one made under an owner (ScriptAllowance) counts to it, and goes
+// when it forgets its names, unless the game interned the same name
+// meanwhile.
+int32_t InternKey(std::u16string_view name);
+// Forgets the keys that owner's runs made (see ScriptAllowance::ForgetNames).
+void Forget(uint32_t keeper);
+// What a name's table entries take beyond its text.
+inline constexpr int64_t kEntryBytes = 96;
 // The atom of a name, or -1 when no name of that text was ever interned.
 int32_t Find(std::u16string_view name);
 // The name of an atom, as script text, UTF-8 and a shared string.

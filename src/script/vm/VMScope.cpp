@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "script/memory/VMKeep.h"
 #include "script/vm/VMAtoms.h"
 #include "script/vm/VMNames.h"
 #include "script/memory/VMValueStack.h"
@@ -9,13 +10,38 @@
 void* VMScope::operator new(size_t) { return vmMemory.pools.scopes.Take(); }
 void VMScope::operator delete(void* memory) { vmMemory.pools.scopes.Give(memory); }
 
-VMScope::~VMScope() { UncountAll(); }
+VMScope::~VMScope() {
+  UncountAll();
+  Uncount();
+}
+
+namespace {
+// A scope, and each own variable's slot with the cell it holds.
+constexpr int64_t kScopeBytes = 256;
+constexpr int64_t kVariableBytes = 48;
+}  // namespace
+
+void VMScope::Recount() {
+  if (!keeper_) return;
+  const int64_t now = kScopeBytes + static_cast<int64_t>(vars_.capacity()) * kVariableBytes +
+                      static_cast<int64_t>(index_.capacity() * sizeof(int32_t));
+  if (now == countedBytes_) return;
+  VMKeep::Count(keeper_, now - countedBytes_);
+  countedBytes_ = now;
+}
+
+void VMScope::Uncount() {
+  if (!countedBytes_) return;
+  VMKeep::Count(keeper_, -countedBytes_);
+  countedBytes_ = 0;
+}
 
 __attribute__((always_inline)) inline void VMScope::Clear() {
   // What the destructor does, in the same order, leaving each part as new.
   // Kept lookups need no telling: the next scope made here has another
   // serial, and no living scope's chain passed through this one.
   UncountAll();
+  Uncount();
   counted_ = false;
   pendingScope_ = nullptr;
   resumeAt_ = nullptr;
@@ -171,6 +197,7 @@ void VMScope::SetVariable(int32_t atom, Ref<VMValue> cell) {
     while (index_[i] >= 0) i = (i + 1) & (index_.size() - 1);
     index_[i] = static_cast<int32_t>(vars_.size() - 1);
   }
+  if (keeper_) Recount();
 }
 
 void VMScope::SetVariable(const std::string& name, Ref<VMValue> cell) {
@@ -182,6 +209,7 @@ void VMScope::MakeArgumentsArray() {
   Ref<VMValueStack> list = VMValueStack::Make();
   list->elements.reserve(argumentCells_.size());
   for (Ref<VMValue>& cell : argumentCells_) list->elements.push_back(std::move(cell));
+  list->Recount();
   argumentCells_.clear();
   SetVariable(VMNames::Get().arguments, VMValue::FromStack(std::move(list)));
 }
@@ -192,6 +220,7 @@ bool VMScope::RemoveVariable(int32_t atom) {
     if (vars_[i].atom != atom) continue;
     UncountOwned(atom);
     NamesChanged();
+    ScriptLimits::ChargeElements(static_cast<int64_t>(vars_.size() - i) + static_cast<int64_t>(index_.size()));
     vars_.erase(i);
     if (!index_.empty()) BuildIndex();
     return true;

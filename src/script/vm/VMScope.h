@@ -244,16 +244,24 @@ class VMScope final : public GcObject {
   // A scope with its holder counted in.
   static VMScope* Make() {
     VMMemory& memory = vmMemory;
+    VMScope* scope;
     if (memory.spare.count == 0) {
-      auto* scope = new VMScope();
+      scope = new VMScope();
       scope->AddRef();
-      return scope;
+    } else {
+      scope = memory.spare.list[--memory.spare.count];  // the spare list's hold passes on
+      scope->Revive();
+      scope->serial_ = scope->namesVersion_ = ++memory.scopeVersions;
     }
-    VMScope* scope = memory.spare.list[--memory.spare.count];  // the spare list's hold passes on
-    scope->Revive();
-    scope->serial_ = scope->namesVersion_ = ++memory.scopeVersions;
+    scope->keeper_ = memory.keepers.current;
+    if (scope->keeper_) scope->Recount();
     return scope;
   }
+  // Counts the scope's size now to the owner that made it (a scope of the
+  // game's own counts nothing).
+  void Recount();
+  // Gives back what it counted.
+  void Uncount();
   // Lets go of everything the scope holds, leaving it as a new one.
   void Clear();
   // Drops the hold on a scope that a call or branch made and has finished
@@ -439,6 +447,9 @@ class VMScope final : public GcObject {
   const ParserNode* forClauses_[3] = {nullptr, nullptr, nullptr};
   // The scope's name (empty for every script the game compiles).
   std::string name_;
+  // The owner it counts to, and what it counts now.
+  uint32_t keeper_ = 0;
+  int64_t countedBytes_ = 0;
 
  public:
   void SetName(std::string name) {

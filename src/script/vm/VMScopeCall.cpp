@@ -10,6 +10,7 @@
 #include "script/vm/VMConversions.h"
 #include "script/vm/VMNames.h"
 #include "script/vm/VMScope.h"
+#include "script/vm/VMTextSearch.h"
 #include "script/memory/VMValueStack.h"
 
 namespace {
@@ -273,6 +274,7 @@ Val VMScope::EvalMemberAccess(const ParserNode* n, bool forAssignment) {
       member->first->type == NodeType::Ident && n->first && n->first->type == NodeType::Ident) {
     VMValue* found = LookupNode(n->first);
     if (found && found->type == ValueKind::Array && found->Array()) {
+      ScriptLimits::CountStatement();
       Ref<VMValue> cell(found);
       Ref<VMValueStack> array(found->Array());
       VMArgs arguments;
@@ -333,6 +335,7 @@ Val VMScope::EvalMemberAccess(const ParserNode* n, bool forAssignment) {
     if (member && member->type == NodeType::FuncCall) {
       // Held before the arguments run: one of them may store a new value
       // in the variable and drop the object being called.
+      ScriptLimits::CountStatement();
       Ref<VMRefCounted> keep(cell->Object());
       VMArgs arguments;
       EvalCells(*this, member->second, arguments);
@@ -366,9 +369,12 @@ Val VMScope::EvalIndex(const ParserNode* n, VMScope* lookIn) {
     Val index = Evaluate(n->second);
     int32_t key;
     if (index.Type() == ValueKind::String) {
-      key = VMAtoms::Intern(index.CellPtr()->Text());
+      // Hashed and, when new, copied: paid by its length.
+      const std::u16string& text = index.CellPtr()->Text();
+      ScriptLimits::ChargeWork(static_cast<int64_t>(text.size()));
+      key = VMAtoms::InternKey(text);
     } else if (index.Type() == ValueKind::Number) {
-      key = VMAtoms::InternUtf8(std::to_string(ToIntChecked(index.Num())));
+      key = VMAtoms::InternKey(Utf8ToUtf16(std::to_string(ToIntChecked(index.Num()))));
     } else {
       ScriptRuntimeError(std::string("Array keys can only be strings. Type '") + ValueTypeName(index.Type()) +
                          "' is invalid.");
@@ -376,6 +382,7 @@ Val VMScope::EvalIndex(const ParserNode* n, VMScope* lookIn) {
     Ref<VMScope> scope(container.CellPtr()->Scope());
     if (!scope) ScriptRuntimeError("Scope found does not exist, this is likely due to a non-existant variable");
     if (VMValue* cell = scope->FindOwn(key)) return Val::Cell(Ref<VMValue>(cell));
+    ScriptLimits::BuildSlots(1);
     Ref<VMValue> null = VMValue::NewNull();
     scope->SetVariable(key, null);
     return Val::Cell(std::move(null));
@@ -425,6 +432,7 @@ Val VMScope::EvalCast(const ParserNode* n) {
   }
   if (type == ValueKind::String) {
     const VMValue* cell = value.CellPtr();
+    if (target != kText) ScriptLimits::ChargeWork(static_cast<int64_t>(cell->Text().size()));
     switch (target) {
       case kText: return Val::Cell(VMValue::FromText(Ref<VMString>(cell->TextObject())));
       case kInt: return Val::Number(static_cast<float>(LeadingInteger(cell->Text())));
@@ -447,14 +455,16 @@ Val VMScope::EvalHas(const ParserNode* n) {
   if (left.Type() != ValueKind::Scope) ScriptRuntimeError("Cannot check non-scope values if they have a property");
   VMScope* scope = left.CellPtr()->Scope();
   if (!scope) ScriptRuntimeError("Given scope is null");
-  std::u16string text;
+  std::u16string number;
+  const std::u16string* text = &number;
   if (key.Type() == ValueKind::String)
-    text = key.CellPtr()->Text();
+    text = &key.CellPtr()->Text();
   else if (key.Type() == ValueKind::Number)
-    text = NumberTextU16(key.Num());
+    number = NumberTextU16(key.Num());
   else
     ScriptRuntimeError("Cannot check a non-float or non-string value if they are in a scope");
-  const int32_t atom = VMAtoms::Find(text);
+  ScriptLimits::ChargeWork(static_cast<int64_t>(text->size()));
+  const int32_t atom = VMAtoms::Find(*text);
   return Val::Number(atom >= 0 && scope->FindOwn(atom) ? 1.0f : 0.0f);
 }
 
@@ -464,21 +474,35 @@ Val VMScope::EvalArrayLiteral(const ParserNode* n) {
     cells.push_back(Evaluate(e->first).ToCell());
     ScriptLimits::CheckArrayLength(cells.size());
     ScriptLimits::BuildSlots(1);
+    ScriptLimits::ChargeElements(1);
   }
   return Val::Cell(VMValue::FromArray(std::move(cells)));
 }
 
 Val VMScope::EvalObjectLiteral(const ParserNode* n) {
   Ref<VMScope> object = Init(this, nullptr, nullptr);
-  for (const ParserNode* m = n->first; m; m = m->second) object->Evaluate(m->first);
+  for (const ParserNode* m = n->first; m; m = m->second) {
+    // Each member is made like an array's element, and paid for alike.
+    ScriptLimits::BuildSlots(1);
+    ScriptLimits::ChargeElements(1);
+    object->Evaluate(m->first);
+  }
   return Val::Cell(object->ThisValue());
 }
 
 Val VMScope::CallStringMethod(const VMValue& textValue, const ParserNode* call) {
-  const std::u16string text = textValue.Text();
+  ScriptLimits::CountStatement();
+  // Held, not copied: an argument may store another text in the cell.
+  const Ref<VMString> held(textValue.TextObject());
+  const std::u16string& text = held->Text();
   const std::u16string& name = CalleeName(call);
   ValList args;
   EvalList(*this, call->second, args);
+  // Each method reads at most the text and its text argument.
+  ScriptLimits::ChargeWork(static_cast<int64_t>(text.size()) +
+                           (args.size() > 0 && args[0].Type() == ValueKind::String
+                                ? static_cast<int64_t>(args[0].CellPtr()->Text().size())
+                                : 0));
   auto isText = [&](size_t i) { return i < args.size() && args[i].Type() == ValueKind::String; };
   auto argText = [&](size_t i) -> const std::u16string& { return args[i].CellPtr()->Text(); };
   auto flag = [](bool b) { return Val::Number(b ? 1.0f : 0.0f); };
@@ -492,7 +516,7 @@ Val VMScope::CallStringMethod(const VMValue& textValue, const ParserNode* call) 
   }
   if (name == u"contains") {
     if (args.size() != 1 || !isText(0)) ScriptRuntimeError("Cannot check if non-string value is in string");
-    return flag(text.find(argText(0)) != std::u16string::npos);
+    return flag(TextSearcher(argText(0)).Find(text) != std::u16string::npos);
   }
   if (name == u"endsWith") {
     if (args.size() != 1 || !isText(0)) ScriptRuntimeError("Cannot check if string ends with non-string value");
@@ -511,15 +535,16 @@ Val VMScope::CallStringMethod(const VMValue& textValue, const ParserNode* call) 
       ScriptRuntimeError(last ? "String method findLast cannot except values other than a string and integer"
                               : "String method find cannot except values other than a string and integer");
     size_t found;
+    const TextSearcher search(argText(0));
     if (!last) {
       const int64_t start = args.size() == 2 ? std::max<int64_t>(0, ToIntChecked(args[1].Num())) : 0;
       found = static_cast<size_t>(start) > text.size() ? std::u16string::npos
-                                                       : text.find(argText(0), static_cast<size_t>(start));
+                                                       : search.Find(text, static_cast<size_t>(start));
     } else if (args.size() == 2) {
       const int32_t before = ToIntChecked(args[1].Num());
-      found = before < 0 ? std::u16string::npos : text.rfind(argText(0), static_cast<size_t>(before));
+      found = before < 0 ? std::u16string::npos : search.FindLast(text, static_cast<size_t>(before));
     } else {
-      found = text.rfind(argText(0));
+      found = search.FindLast(text);
     }
     return Val::Number(found == std::u16string::npos ? -1.0f : static_cast<float>(found));
   }
@@ -534,6 +559,8 @@ Val VMScope::CallStringMethod(const VMValue& textValue, const ParserNode* call) 
       joined += VMValueToText(array->elements[i].get());
       ScriptLimits::CheckTextLength(joined.size());
       ScriptLimits::BuildText(joined.size() - before);
+      ScriptLimits::ChargeElements(1);
+      ScriptLimits::ChargeWork(static_cast<int64_t>(joined.size() - before));
     }
     return Val::Cell(VMValue::FromText(std::move(joined)));
   }
@@ -547,13 +574,15 @@ Val VMScope::CallStringMethod(const VMValue& textValue, const ParserNode* call) 
       ScriptLimits::CheckArrayLength(pieces.size() + 1);
       ScriptLimits::BuildSlots(1);
       ScriptLimits::BuildText(piece.size());
+      ScriptLimits::ChargeElements(1);
       pieces.push_back(VMValue::FromText(std::move(piece)));
     };
     if (separator.empty()) {
       for (char16_t c : text) add(std::u16string(1, c));
     } else {
       size_t start = 0;
-      for (size_t at; (at = text.find(separator, start)) != std::u16string::npos; start = at + separator.size())
+      const TextSearcher search(separator);
+      for (size_t at; (at = search.Find(text, start)) != std::u16string::npos; start = at + separator.size())
         add(text.substr(start, at - start));
       add(text.substr(start));
     }

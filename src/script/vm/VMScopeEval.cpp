@@ -1,4 +1,5 @@
 // Expression evaluation: dispatch by node type and every operator.
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
@@ -184,6 +185,18 @@ std::u16string TextForm(const Val& v) {
   return {};
 }
 
+// Whether two values read as the same text (numbers by their text form),
+// compared in place and paid by the shorter length.
+bool SameText(const Val& left, const Val& right) {
+  std::u16string leftNumber;
+  std::u16string rightNumber;
+  const std::u16string& a = left.Type() == ValueKind::String ? left.CellPtr()->Text() : (leftNumber = TextForm(left));
+  const std::u16string& b =
+      right.Type() == ValueKind::String ? right.CellPtr()->Text() : (rightNumber = TextForm(right));
+  ScriptLimits::ChargeWork(static_cast<int64_t>(std::min(a.size(), b.size())));
+  return a == b;
+}
+
 bool LogicalTruth(float x) { return ToIntChecked(x) >= 1; }
 
 inline Val NumberRule(int32_t op, float l, float r) { return Val::Number(ScriptNumbers::Apply(op, l, r)); }
@@ -268,7 +281,10 @@ Val VMScope::Evaluate(const ParserNode* n) {
   if (!n) return Val();
   switch (n->type) {
     case NodeType::Float: return Val::Number(n->number);
-    case NodeType::String: return Val::Cell(VMValue::FromText(n->text));
+    case NodeType::String:
+      // A literal is held to the length a built text may have.
+      if (n->text) ScriptLimits::CheckTextLength(n->text->Text().size());
+      return Val::Cell(VMValue::FromText(n->text));
     case NodeType::Ident: return EvalName(n);
     case NodeType::This: return Val::Cell(ThisValue());
     case NodeType::Null: return Val::Cell(VMValue::NewNull());
@@ -485,6 +501,7 @@ Val VMScope::ApplyBinary(int32_t op, const Val& left, const Val& right) {
       const std::u16string rightText = TextForm(right);
       ScriptLimits::CheckTextLength(text.size() + rightText.size());
       ScriptLimits::BuildText(text.size() + rightText.size());
+      ScriptLimits::ChargeWork(static_cast<int64_t>(text.size() + rightText.size()));
       text += rightText;
       return Val::Cell(VMValue::FromText(std::move(text)));
     }
@@ -496,6 +513,7 @@ Val VMScope::ApplyBinary(int32_t op, const Val& left, const Val& right) {
       if (count > 0 && !unit.empty()) {
         ScriptLimits::CheckTextLength(static_cast<size_t>(count) * unit.size());
         ScriptLimits::BuildText(static_cast<size_t>(count) * unit.size());
+        ScriptLimits::ChargeWork(static_cast<int64_t>(count) * static_cast<int64_t>(unit.size()));
         text.reserve(static_cast<size_t>(count) * unit.size());
         for (int32_t i = 0; i < count; ++i) text += unit;
       }
@@ -527,7 +545,7 @@ Val VMScope::EvalEquality(const ParserNode* n) {
   if (lt == ValueKind::String || rt == ValueKind::String) {
     auto comparable = [](int32_t t) { return t == ValueKind::String || t == ValueKind::Number; };
     if (!comparable(lt) || !comparable(rt)) ScriptRuntimeError(info->stringText);
-    return result(TextForm(left) == TextForm(right));
+    return result(SameText(left, right));
   }
   return result(left.Num() == right.Num());
 }
@@ -544,7 +562,7 @@ Val VMScope::EvalStrictEquality(const ParserNode* n) {
   if (lt == ValueKind::Object)
     ScriptRuntimeError(equal ? "=== operator overload not implemeted yet" : "!== operator overload not implemeted yet");
   if (lt != rt) return result(false);
-  if (lt == ValueKind::String) return result(left.CellPtr()->Text() == right.CellPtr()->Text());
+  if (lt == ValueKind::String) return result(SameText(left, right));
   if (lt == ValueKind::Number) return result(left.Num() == right.Num());
   if (lt == ValueKind::Scope)
     ScriptRuntimeError(equal ? "=== not implemented for scopes yet" : "!== not implemented for scopes yet");

@@ -152,6 +152,7 @@ struct ScriptFrames {
   // EnterCall, inlined: every frame call passes here.
   __attribute__((always_inline)) static void EnterCall() {
     ScriptLimits::CheckStack();
+    ScriptLimits::CountStatement();
     VMMemory::Run& run = vmMemory.run;
     if (__builtin_expect(run.callDepth + 1 > run.maxCallDepth, 0)) ScriptLimits::CallDepthExceeded();
     ++run.callDepth;

@@ -315,8 +315,17 @@ VMScope::Flow VMScope::ExecForEach(const ParserNode* node, Val& result) {
   if (collection.Type() != ValueKind::Scope || !collection.CellPtr()->Scope())
     ScriptRuntimeError("Type given in foreach statement was not scope or array");
   const int32_t itemAtom = name && name->type == NodeType::Ident ? name->atom : VMAtoms::Intern(u"");
-  // The variables as they are when the loop starts, in name order.
-  for (const Slot& slot : collection.CellPtr()->Scope()->SortedVariables()) {
+  // The variables as they are when the loop starts, in name order: sorting
+  // compares names, paid by their lengths once per halving.
+  VMScope* over = collection.CellPtr()->Scope();
+  int64_t nameUnits = 0;
+  for (const Slot& slot : over->Variables()) nameUnits += static_cast<int64_t>(VMAtoms::Text(slot.atom).size());
+  const auto count = static_cast<int64_t>(over->Variables().size());
+  int64_t halvings = 1;
+  while ((int64_t{1} << halvings) < count) ++halvings;
+  ScriptLimits::ChargeElements(count);
+  ScriptLimits::ChargeWork(nameUnits * halvings);
+  for (const Slot& slot : over->SortedVariables()) {
     ScriptLimits::CountStatement();
     loop->SetVariable(itemAtom, slot.cell);
     Val run = loop->RunHeld();
@@ -548,6 +557,7 @@ bool VMScope::AppendInPlace(const ParserNode* n) {
       if (more) {
         ScriptLimits::CheckTextLength(cell->TextObject()->Text().size() + more->size());
         ScriptLimits::BuildText(more->size());
+        ScriptLimits::ChargeWork(static_cast<int64_t>(more->size()));
         cell->TextObject()->AppendInPlace(*more);
         // What a new cell would be: no owner, no reference mark.
         cell->SetOwner(nullptr, -1);
