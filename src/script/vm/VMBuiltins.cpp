@@ -1,15 +1,11 @@
 #include "script/vm/VMBuiltins.h"
 
 #include "platform/data/Numbers.h"
+#include "script/ScriptCosts.h"
 #include "script/ScriptFault.h"
 #include "script/ScriptLimits.h"
 #include "script/vm/VMNames.h"
 #include "script/vm/VMScope.h"
-
-namespace {
-// What a printed line pays for each of its bytes under a print limit.
-constexpr int64_t kStatementsPerPrintedByte = 1;
-}  // namespace
 
 Ref<VMValue> PrintDelegate::Invoke(VMScope&, const VMArgs& arguments) {
   // A stranger's script, or a level's, printing in a loop would flood the
@@ -24,7 +20,8 @@ Ref<VMValue> PrintDelegate::Invoke(VMScope&, const VMArgs& arguments) {
   }
   std::string line;
   auto add = [&line, limited](const std::string& piece) {
-    if (limited) ScriptLimits::ChargeStatements(static_cast<int64_t>(piece.size()) * kStatementsPerPrintedByte);
+    if (limited)
+      ScriptLimits::ChargeStatements(static_cast<int64_t>(piece.size()) * ScriptCosts::kStatementsPerLineByte);
     line += piece;
   };
   for (size_t i = 0; i < arguments.size(); ++i) {
