@@ -33,9 +33,7 @@
 namespace {
 
 constexpr int kShowTextMs = 5000;
-constexpr int kMaxChainedEvents = 32;  // events one event may raise in a chain
 constexpr int kRoomBorderColour = 0x4F3F2C;
-constexpr size_t kMostFaultsSaid = 64;  // distinct faults logged per entry
 
 // The room of the game being played, or none.
 Room* PlayedRoom(const SharedObjects& objects) {
@@ -44,6 +42,16 @@ Room* PlayedRoom(const SharedObjects& objects) {
 }
 
 }  // namespace
+
+Timer* FindTimer(LevelTimers& timers, const std::string& name) {
+  auto found = timers.find(name);
+  return found != timers.end() ? &found->second : nullptr;
+}
+
+Timer* CreateNamedTimer(int32_t duration, LevelTimers& timers, const std::string& name) {
+  auto [at, made] = timers.try_emplace(name, CreateNamedTimer(duration, name));
+  return made ? &at->second : nullptr;
+}
 
 Level::Level(LevelReads reads)
     : raceEnd(reads.objects),
@@ -71,7 +79,24 @@ bool Level::GetFlag(const std::string& flag) const {
   return it != flags.end() && it->second;
 }
 
+bool Level::Keep(int64_t bytes) { return !allowance_ || allowance_->TryKeep(bytes); }
+
+bool Level::KeepInSlot(const std::string& slot, int64_t bytes) {
+  if (!allowance_) return true;
+  int64_t& counted = keptInSlots_[slot];
+  allowance_->Release(counted);
+  if (allowance_->TryKeep(bytes)) {
+    counted = bytes;
+    return true;
+  }
+  allowance_->TryKeep(counted);
+  return false;
+}
+
 void Level::InitFromScript(const std::string& path) {
+  // What its scripts keep between runs, and what its calls make the game
+  // keep, count against one allowance for as long as the level lives.
+  if (!allowance_) allowance_ = std::make_unique<ScriptAllowance>(budget.kept);
   SetDefaultFlags();
   if (script) script->Dispose();
   Ref<LevelScriptInterface> made(new LevelScriptInterface(reads_));
@@ -100,8 +125,10 @@ void Level::RunProgram(const Ref<VMScope>& program, const char* entry) {
   running_.push_back(program.get());
   ScriptRunResult result;
   {
-    // Level scripts may come from the player's folder: a fault ends the run.
+    // Level scripts may come from the player's folder: a fault ends the run,
+    // and what the run makes counts against the level's allowance.
     ContainGameScriptFaults contain;
+    ScopedAllowance kept(allowance_.get());
     result = RunContained(*program, limits);
   }
   running_.erase(std::find(running_.begin(), running_.end(), program.get()));
@@ -120,7 +147,7 @@ void Level::ReportFault(const std::string& entry, const std::string& scriptName,
   // of an entry is said once, not sixty times a second for as long as the
   // level runs. An entry whose faults keep changing (an index that grows)
   // is silenced after a few.
-  const SaidOnce::Say say = faultsSaid_.try_emplace(entry, kMostFaultsSaid).first->second.Note(line);
+  const SaidOnce::Say say = faultsSaid_.try_emplace(entry, LevelBudget::kMostFaultsSaid).first->second.Note(line);
   if (say == SaidOnce::Say::kAgain) return;
   if (say == SaidOnce::Say::kTooMany) {
     Log("ERROR: the level's " + entry + " of '" + scriptName +
@@ -154,7 +181,7 @@ void Level::RunScriptEvent(int kind, const std::string& eventName) {
       std::deque<std::string> next{eventName};
       int runs = 0;
       while (!next.empty() && script) {
-        if (++runs > kMaxChainedEvents) {
+        if (++runs > LevelBudget::kMostChainedEvents) {
           // Handlers that keep raising each other's events end here.
           Log("ERROR: the level's events keep raising events; '" + next.front() + "' and " +
               std::to_string(next.size() - 1) + " more dropped");

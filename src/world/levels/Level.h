@@ -14,6 +14,7 @@
 #include "world/levels/LevelBudget.h"
 #include "world/levels/LevelReads.h"
 #include "world/levels/SaidOnce.h"
+#include "script/ScriptAllowance.h"
 #include "script/memory/VMRef.h"
 #include "world/map/LevelDot.h"
 #include "world/races/RaceEnd.h"
@@ -22,6 +23,13 @@
 class LevelScriptInterface;
 class VMScope;
 class ZelGuiLabel;
+
+// A level script's named timers, found by name.
+using LevelTimers = std::map<std::string, Timer>;
+// The timer of that name, or none.
+Timer* FindTimer(LevelTimers& timers, const std::string& name);
+// A started timer of that name; none (and no message) when there is one.
+Timer* CreateNamedTimer(int32_t duration, LevelTimers& timers, const std::string& name);
 
 // One playable level: its flags, its script and the state its functions
 // keep. The world map makes one per dot and only runs setinfo.
@@ -76,6 +84,16 @@ class Level final : public ILevel {
   // stays, so that the next start brings the design back.
   void KeepUnlocksAtExit() override;
 
+  // What the level keeps, against budget.kept; made by InitFromScript.
+  ScriptAllowance* Allowance() const { return allowance_.get(); }
+  // Counts what a call makes the game keep for the level for as long as
+  // the level lives; false, counting nothing, past the allowance.
+  bool Keep(int64_t bytes);
+  // The same for what one slot keeps (the objective, the shown text, ...):
+  // the bytes counted for the slot before are given back first. False, the
+  // slot's count unchanged, past the allowance.
+  bool KeepInSlot(const std::string& slot, int64_t bytes);
+
   // Complete until Uncomplete; the win stays earned after that.
   bool IsComplete() const { return complete_; }
   // Completed as a win at least once: the unlocks stay earned.
@@ -101,7 +119,7 @@ class Level final : public ILevel {
   std::map<std::string, std::string> variables;  // level variables beyond the named ones
   std::string startMarker;
   RaceEnd raceEnd;
-  TimerList timers;  // the script's named timers
+  LevelTimers timers;
   TutorialPointer tutorialPointer;
   GuiList guiList;  // updated and drawn in this order
 
@@ -126,12 +144,13 @@ class Level final : public ILevel {
   std::vector<const VMScope*> running_;
   // Lines the language's print may still write, over the level's life, as
   // for a stranger's script: the game print (level.print) is the level's own.
-  static constexpr int64_t kMostPrintedLines = 100;
-  int64_t printsLeft_ = kMostPrintedLines;
+  int64_t printsLeft_ = LevelBudget::kMostPrintedLines;
   bool printsSpentSaid_ = false;                // said once that they are spent
   std::map<std::string, SaidOnce> faultsSaid_;  // fault lines logged, by entry
   std::vector<std::string> queuedEvents_;       // raised while the event program ran
   std::vector<std::unique_ptr<LevelBeacon>> beacons_;
   std::unique_ptr<Countdown> countdown_;
   LevelReads reads_;  // handed on to its script, its dot and its pointer
+  std::unique_ptr<ScriptAllowance> allowance_;
+  std::map<std::string, int64_t> keptInSlots_;  // bytes counted for each slot
 };

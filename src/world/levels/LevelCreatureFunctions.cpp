@@ -2,6 +2,8 @@
 // its brain's neurons, synapses and channels, its size and its document.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 #include "app/MathUtils.h"
 #include "app/TextUtils.h"
@@ -16,8 +18,10 @@
 #include "brain/cells/Cell.h"
 #include "brain/channels/IonChannel.h"
 #include "brain/cells/Synapse.h"
+#include "script/ScriptLimits.h"
 #include "script/vm/VMConversions.h"
 #include "world/levels/Level.h"
+#include "world/levels/LevelBudget.h"
 #include "world/levels/LevelGameFunctions.h"
 #include "world/levels/LevelScriptInterface.h"
 
@@ -37,9 +41,20 @@ Ref<VMValue> Count(size_t n) { return VMValue::FromNumber(static_cast<float>(n))
 // The creature's brain, or none.
 Brain* BrainOf(Creature* creature) {
   Brain* brain = creature != nullptr ? creature->brain.get() : nullptr;
-  // A script sees and changes the brain as it is after its frame update.
-  if (brain) brain->CatchUpAll();
+  // A script sees and changes the brain as it is after its frame update;
+  // each function that reaches it goes through its tiles, paid for here.
+  if (brain) {
+    ScriptLimits::ChargeElements(static_cast<int64_t>(brain->Biobits().size()));
+    brain->CatchUpAll();
+  }
   return brain;
+}
+
+// The player creature, its branches paid for (each function goes through them).
+Creature* PlayerBody(const LevelScriptInterface& script, const std::string& function) {
+  Creature* player = PlayerCreature(script, function);
+  if (player != nullptr) ScriptLimits::ChargeElements(static_cast<int64_t>(player->branches.size()));
+  return player;
 }
 
 // The player creature's brain, or none.
@@ -54,7 +69,7 @@ bool OfLimb(const Branch* branch, const std::string& wanted) {
 
 Ref<VMValue> LevelCreatureHasPart(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.creature_has_part", arguments, 1, 1);
-  Creature* player = PlayerCreature(script, "creature_has_part");
+  Creature* player = PlayerBody(script, "creature_has_part");
   if (player == nullptr) return Count(0);
   const std::string wanted = RawText(arguments, 0);
   return Count(std::count_if(player->branches.begin(), player->branches.end(),
@@ -66,7 +81,7 @@ Ref<VMValue> LevelCreatureHasPart(LevelScriptInterface& script, const VMArgs& ar
 // from the nose, which see what lies ahead and to the side.
 Ref<VMValue> LevelCreatureHasPartTurned(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.creature_has_part_turned", arguments, 3, 3);
-  Creature* player = PlayerCreature(script, "creature_has_part_turned");
+  Creature* player = PlayerBody(script, "creature_has_part_turned");
   if (player == nullptr || player->baseBranch == nullptr || player->baseBranch->body == nullptr) return Count(0);
   const std::string wanted = RawText(arguments, 0);
   const float least = VMValueToFloat(arguments[1].get()), most = VMValueToFloat(arguments[2].get());
@@ -164,10 +179,13 @@ bool HasMark(const Creature& creature, const Biobit* soma, const std::string& ma
 // ask for a jet above the creature's line and one below it.
 Ref<VMValue> LevelCreatureHasNeuron(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.creature_has_neuron", arguments, 1, 1);
-  Creature* player = PlayerCreature(script, "creature_has_neuron");
+  Creature* player = PlayerBody(script, "creature_has_neuron");
   Brain* brain = BrainOf(player);
   if (brain == nullptr) return Count(0);
   const MarkedName wanted = SplitMark(LowerText(arguments, 0));
+  if (!wanted.mark.empty())
+    ScriptLimits::ChargeElements(static_cast<int64_t>(brain->Biobits().size()) *
+                                 static_cast<int64_t>(player->branches.size() + player->muscles.size()));
   return Count(std::count_if(brain->Biobits().begin(), brain->Biobits().end(), [&](const auto& biobit) {
     return biobit->IsSoma() && LowerCase(biobit->name) == wanted.name && HasMark(*player, biobit.get(), wanted.mark);
   }));
@@ -179,12 +197,18 @@ Ref<VMValue> LevelCreatureHasNeuron(LevelScriptInterface& script, const VMArgs& 
 // brought in from another level is not that one.
 Ref<VMValue> LevelCreatureHasSynapse(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.creature_has_synapse", arguments, 1, 3);
-  Creature* player = PlayerCreature(script, "creature_has_synapse");
+  Creature* player = PlayerBody(script, "creature_has_synapse");
   Brain* brain = BrainOf(player);
   if (brain == nullptr) return Count(0);
   const std::string type = LowerText(arguments, 0);
   const MarkedName post = SplitMark(LowerText(arguments, 1));
   const MarkedName pre = SplitMark(LowerText(arguments, 2));
+  // A mark looks through the branches (and their muscles) for each synapse.
+  if (!post.mark.empty() || !pre.mark.empty()) {
+    int64_t synapses = 0;
+    for (const auto& biobit : brain->Biobits()) synapses += static_cast<int64_t>(biobit->Synapses().size());
+    ScriptLimits::ChargeElements(synapses * static_cast<int64_t>(player->branches.size() + player->muscles.size()));
+  }
   size_t count = 0;
   for (const auto& biobit : brain->Biobits()) {
     for (const auto& synapse : biobit->Synapses()) {
@@ -212,7 +236,7 @@ Ref<VMValue> LevelCreatureIsSaved(LevelScriptInterface& script, const VMArgs& ar
 // Width (x) or height (y) between the outermost branch centres.
 template <float Vector2::*axis>
 Ref<VMValue> LevelCreatureExtent(LevelScriptInterface& script, const VMArgs&) {
-  Creature* player = PlayerCreature(script, axis == &Vector2::x ? "creature_width" : "creature_height");
+  Creature* player = PlayerBody(script, axis == &Vector2::x ? "creature_width" : "creature_height");
   if (player == nullptr) return Count(0);
   float low = 999999.0f, high = -999999.0f;
   for (const Branch* branch : player->branches) {
@@ -314,7 +338,12 @@ Ref<VMValue> LevelCreatureJoltNeurons(LevelScriptInterface& script, const VMArgs
 }
 
 Ref<VMValue> LevelGetPlayerJson(LevelScriptInterface& script, const VMArgs&) {
-  Creature* player = PlayerCreature(script, "get_player_json");
+  Creature* player = PlayerBody(script, "get_player_json");
+  // Written part by part: paid before it is written.
+  if (player != nullptr) {
+    ScriptLimits::ChargeStatements(LevelBudget::kStatementsPerPlayerJson);
+    if (player->brain) ScriptLimits::ChargeElements(static_cast<int64_t>(player->brain->Biobits().size()));
+  }
   return VMValue::FromString(player != nullptr ? CreatureDocument::ToJsonText(*player) : std::string());
 }
 

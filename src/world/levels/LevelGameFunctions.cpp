@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
+#include <string>
 
 #include "app/Cursor.h"
 #include "app/sound/LineController.h"
@@ -22,12 +24,14 @@
 #include "brain/cells/Synapse.h"
 #include "gui/ZelCanvas.h"
 #include "platform/data/Numbers.h"
+#include "script/ScriptLimits.h"
 #include "script/vm/VMConversions.h"
 #include "world/GameWindow.h"
 #include "world/GameWorkshop.h"
 #include "world/items/Item.h"
 #include "world/items/ItemTypes.h"
 #include "world/levels/Level.h"
+#include "world/levels/LevelBudget.h"
 #include "world/levels/LevelFunctions.h"
 #include "world/levels/LevelHost.h"
 #include "world/levels/LevelScriptInterface.h"
@@ -83,7 +87,12 @@ Ref<VMValue> LevelTimerCreate(LevelScriptInterface& script, const VMArgs& argume
   Level* level = script.level;
   if (level == nullptr) return kNone;
   const int32_t ms = ToIntChecked(static_cast<double>(RawNumber(arguments, 1)) * 1000.0);
-  if (Timer* timer = CreateNamedTimer(ms, level->timers, RawText(arguments, 0))) timer->repeat = false;
+  const std::string name = RawText(arguments, 0);
+  if (FindTimer(level->timers, name) != nullptr ||
+      !script.Keep("level.timer_create",
+                   static_cast<int64_t>(sizeof(Timer) + 2 * name.size()) + LevelBudget::kEntryBytes))
+    return kNone;
+  if (Timer* timer = CreateNamedTimer(ms, level->timers, name)) timer->repeat = false;
   return kNone;
 }
 
@@ -160,16 +169,22 @@ Ref<VMValue> LevelEditorSymmetry(LevelScriptInterface& script, const VMArgs&) {
 
 Ref<VMValue> LevelSetMaxUndo(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.set_max_undo", arguments, 1, -1);
-  if (IGameWorkshop* workshop = GameWorkshop(script, "set_max_undo")) workshop->SetMaxUndo(IntArgument(arguments, 0));
+  // Each step the workshop keeps is a whole creature.
+  const int steps = std::clamp(IntArgument(arguments, 0), 0, LevelBudget::kMostUndoSteps);
+  IGameWorkshop* workshop = GameWorkshop(script, "set_max_undo");
+  if (workshop != nullptr && script.KeepInSlot("level.set_max_undo", "undo", steps * LevelBudget::kUndoStepBytes))
+    workshop->SetMaxUndo(steps);
   return kNone;
 }
 
 Ref<VMValue> LevelOpenCreatureFileModal(LevelScriptInterface& script, const VMArgs&) {
+  ScriptLimits::ChargeStatements(LevelBudget::kStatementsPerModal);
   if (IGameWorkshop* workshop = GameWorkshop(script, "open_creature_file_modal")) workshop->OpenCreatureFileModal();
   return kNone;
 }
 
 Ref<VMValue> LevelToggleLive(LevelScriptInterface& script, const VMArgs&) {
+  ScriptLimits::ChargeStatements(LevelBudget::kStatementsPerLiveToggle);
   if (LevelHost* host = LevelGameHost(script, "toggle_live")) host->SetLive(!host->IsLive());
   return kNone;
 }
@@ -188,6 +203,8 @@ Ref<VMValue> LevelLoadLineset(LevelScriptInterface& script, const VMArgs& argume
   LineController* lines = Lines(script, "load_lineset");
   if (lines == nullptr) return kNone;
   const std::string set = RawText(arguments, 0);
+  ScriptLimits::ChargeStatements(LevelBudget::kStatementsPerFileRead);
+  if (!script.KeepInSlot("level.load_lineset", "lineset", static_cast<int64_t>(set.size()))) return kNone;
   lines->defaultSet = set;
   // Every sound now, so a line later plays without waiting for its file.
   if (LineSetRef loaded = LoadLineSet(set)) loaded->LoadSounds();
@@ -205,7 +222,10 @@ Ref<VMValue> LevelPlayLine(LevelScriptInterface& script, const VMArgs& arguments
   lines->lineTimer.Reset();
   if (mode == LineMode::kSoftInterrupt) lines->queue.clear();
   const std::string set = arguments.size() == 2 ? RawText(arguments, 1) : std::string();
-  lines->QueueLine(RawText(arguments, 0), set, mode == LineMode::kInterrupt);
+  const std::string line = RawText(arguments, 0);
+  if (!script.Keep("level.play_line", static_cast<int64_t>(line.size() + set.size()) + LevelBudget::kEntryBytes))
+    return kNone;
+  lines->QueueLine(line, set, mode == LineMode::kInterrupt);
   return kNone;
 }
 
@@ -295,6 +315,7 @@ Ref<VMValue> LevelSetTutorialPointer(LevelScriptInterface& script, const VMArgs&
       pointer.Hide();
       return kNone;
     }
+    ScriptLimits::ChargeElements(static_cast<int64_t>(player->brain->Biobits().size()));
     if (const Biobit* neuron = CircuitTarget(*player->brain, target)) {
       if (std::optional<Vector2> at = workshop->BiobitScreenCentre(*neuron))
         pointer.PointAt(ScreenToTooltips(script.Reads().objects, *at));
@@ -356,22 +377,34 @@ Ref<VMValue> LevelSetObjective(LevelScriptInterface& script, const VMArgs& argum
     text = timer->RemainingText();
   }
   IGameWorkshop* workshop = GameWorkshop(script, "set_objective");
-  if (workshop != nullptr && level != nullptr && !level->IsComplete()) workshop->SetObjective(text);
+  if (workshop == nullptr || level == nullptr || level->IsComplete()) return kNone;
+  if (!script.TakeShownText("level.set_objective", text) ||
+      !script.KeepInSlot("level.set_objective", "objective", static_cast<int64_t>(text.size())))
+    return kNone;
+  workshop->SetObjective(text);
   return kNone;
 }
 
 Ref<VMValue> LevelSetGifPopout(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.set_gif_popout", arguments, 1, 2);
   const std::string title = arguments.size() == 2 ? VMValueToString(arguments[1].get()) : "Gif";
-  if (IGameWorkshop* workshop = GameWorkshop(script, "set_gif_popout")) {
-    workshop->SetGifPopout(VMValueToString(arguments[0].get()), title);
-  }
+  const std::string name = VMValueToString(arguments[0].get());
+  if (!script.TakeShownText("level.set_gif_popout", name + title) ||
+      !script.KeepInSlot("level.set_gif_popout", "gif", static_cast<int64_t>(name.size() + title.size())))
+    return kNone;
+  // Reads its picture.
+  ScriptLimits::ChargeStatements(LevelBudget::kStatementsPerFileRead);
+  if (IGameWorkshop* workshop = GameWorkshop(script, "set_gif_popout")) workshop->SetGifPopout(name, title);
   return kNone;
 }
 
 Ref<VMValue> LevelShowText(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.show_text", arguments, 1, -1);
-  if (Level* level = script.level) level->ShowText(VMValueToString(arguments[0].get()));
+  const std::string text = VMValueToString(arguments[0].get());
+  if (!script.TakeShownText("level.show_text", text) ||
+      !script.KeepInSlot("level.show_text", "show_text", static_cast<int64_t>(text.size())))
+    return kNone;
+  if (Level* level = script.level) level->ShowText(text);
   return kNone;
 }
 
@@ -383,30 +416,36 @@ Ref<VMValue> LevelLeave(LevelScriptInterface& script, const VMArgs&) {
 }
 
 Ref<VMValue> LevelOpenContestantModal(LevelScriptInterface& script, const VMArgs&) {
+  ScriptLimits::ChargeStatements(LevelBudget::kStatementsPerModal);
   if (LevelHost* host = LevelGameHost(script, "open_contestant_modal")) host->OpenContestantModal();
   return kNone;
 }
 
 Ref<VMValue> LevelAddContestantToEndscreen(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.add_contestant_to_endscreen", arguments, 2, -1);
-  if (Level* level = script.level) {
-    level->raceEnd.AddContestantTime(VMValueToString(arguments[0].get()), VMValueToFloat(arguments[1].get()));
-  }
+  const std::string contestant = VMValueToString(arguments[0].get());
+  if (!script.TakeShownText("level.add_contestant_to_endscreen", contestant)) return kNone;
+  if (Level* level = script.level) level->raceEnd.AddContestantTime(contestant, VMValueToFloat(arguments[1].get()));
   return kNone;
 }
 
+// The level completed with a message, or without one when it is too long to show.
+void CompleteLevel(LevelScriptInterface& script, const VMArgs& arguments, bool win) {
+  Level* level = script.level;
+  if (level == nullptr) return;
+  std::string message = arguments.empty() ? std::string() : VMValueToString(arguments[0].get());
+  if (!script.TakeShownText(win ? "level.complete" : "level.lose", message)) message.clear();
+  level->Complete(message, win);
+}
+
 Ref<VMValue> LevelComplete(LevelScriptInterface& script, const VMArgs& arguments) {
-  if (Level* level = script.level) {
-    level->Complete(arguments.empty() ? std::string() : VMValueToString(arguments[0].get()));
-  }
+  CompleteLevel(script, arguments, true);
   return kNone;
 }
 
 // The run is over without a win: the bar shows, no unlock is earned.
 Ref<VMValue> LevelLose(LevelScriptInterface& script, const VMArgs& arguments) {
-  if (Level* level = script.level) {
-    level->Complete(arguments.empty() ? std::string() : VMValueToString(arguments[0].get()), false);
-  }
+  CompleteLevel(script, arguments, false);
   return kNone;
 }
 
@@ -443,6 +482,7 @@ Ref<VMValue> LevelCheckDistance(LevelScriptInterface& script, const VMArgs& argu
   CheckArgumentCount("level.check_distance", arguments, 2, 2);
   DishEngine* dish = LevelGameDish(script, "check_distance");
   if (dish == nullptr) return Number(0.0f);
+  ScriptLimits::ChargeElements(static_cast<int64_t>(dish->creatures.size() + dish->items.size()));
   const Vector2 a = PlacePosition(script, *dish, RawText(arguments, 0));
   const Vector2 b = PlacePosition(script, *dish, RawText(arguments, 1));
   const double dx = static_cast<double>(a.x) - b.x, dy = static_cast<double>(a.y) - b.y;
@@ -456,6 +496,7 @@ Ref<VMValue> LevelBeaconCapture(LevelScriptInterface& script, const VMArgs& argu
   if (dish == nullptr || level == nullptr) return kNone;
   const std::string beaconName = RawText(arguments, 0);
   const std::string key = LowerText(arguments, 1);
+  ScriptLimits::ChargeElements(static_cast<int64_t>(dish->creatures.size()));
   LevelBeacon* beacon = FindBeacon(level->Beacons(), beaconName);
   Creature* creature = nullptr;
   if (key == "player") {
@@ -478,6 +519,7 @@ Ref<VMValue> LevelGetCreatureName(LevelScriptInterface& script, const VMArgs& ar
   DishEngine* dish = LevelGameDish(script, "get_creature_name");
   if (dish == nullptr) return VMValue::FromString("");
   const int id = IdOf(VMValueToString(arguments[0].get()));
+  ScriptLimits::ChargeElements(static_cast<int64_t>(dish->creatures.size()));
   for (const auto& creature : dish->creatures) {
     if (creature->Id() == id) return VMValue::FromString(creature->Name());
   }
@@ -494,6 +536,7 @@ Ref<VMValue> LevelCountCreatures(LevelScriptInterface& script, const VMArgs& arg
   DishEngine* dish = LevelGameDish(script, "count_creatures");
   if (dish == nullptr) return Number(0.0f);
   const std::string key = LowerText(arguments, 0);
+  ScriptLimits::ChargeElements(static_cast<int64_t>(dish->creatures.size()));
   int count = 0;
   for (const auto& creature : dish->creatures) {
     if (CountsAsAlive(*creature) && (key.empty() || LowerCase(creature->Name()) == key)) ++count;
@@ -506,6 +549,7 @@ Ref<VMValue> LevelCountItems(LevelScriptInterface& script, const VMArgs& argumen
   DishEngine* dish = LevelGameDish(script, "count_items");
   if (dish == nullptr) return Number(0.0f);
   const std::string tile = LowerText(arguments, 0);
+  ScriptLimits::ChargeElements(static_cast<int64_t>(dish->items.size()));
   int count = 0;
   for (const auto& item : dish->items) {
     const auto* made = dynamic_cast<const Item*>(item.get());
@@ -519,6 +563,7 @@ Ref<VMValue> LevelCountItemTags(LevelScriptInterface& script, const VMArgs& argu
   DishEngine* dish = LevelGameDish(script, "count_item_tags");
   if (dish == nullptr) return Number(0.0f);
   const std::string tag = LowerText(arguments, 0);
+  ScriptLimits::ChargeElements(static_cast<int64_t>(dish->items.size()));
   int count = 0;
   for (const auto& item : dish->items) {
     const auto* made = dynamic_cast<const Item*>(item.get());
@@ -532,6 +577,7 @@ Ref<VMValue> LevelClearItemTags(LevelScriptInterface& script, const VMArgs& argu
   DishEngine* dish = LevelGameDish(script, "clear_item_tags");
   if (dish == nullptr) return kNone;
   const std::string tag = LowerText(arguments, 0);
+  ScriptLimits::ChargeElements(static_cast<int64_t>(dish->items.size()));
   for (const auto& item : dish->items) {
     auto* made = dynamic_cast<Item*>(item.get());
     if (made == nullptr) continue;
@@ -555,6 +601,7 @@ std::vector<ItemEgg*> EggsOf(DishEngine& dish) {
 Ref<VMValue> LevelOrder66(LevelScriptInterface& script, const VMArgs&) {
   DishEngine* dish = LevelGameDish(script, "order66");
   if (dish == nullptr) return kNone;
+  ScriptLimits::ChargeElements(static_cast<int64_t>(dish->creatures.size() + dish->items.size()));
   for (const auto& creature : dish->creatures) {
     if (!creature->IsDestroyed()) creature->Destroy();
   }
@@ -571,6 +618,7 @@ Ref<VMValue> LevelOrder66(LevelScriptInterface& script, const VMArgs&) {
 Ref<VMValue> LevelHatchAllEggs(LevelScriptInterface& script, const VMArgs&) {
   DishEngine* dish = LevelGameDish(script, "hatch_all_eggs");
   if (dish == nullptr) return kNone;
+  ScriptLimits::ChargeElements(static_cast<int64_t>(dish->items.size()));
   for (ItemEgg* egg : EggsOf(*dish)) egg->Hatch();
   return kNone;
 }

@@ -21,8 +21,8 @@
 
 namespace {
 
-// Room stamp names a level may record, so a runaway script cannot fill memory.
-constexpr size_t kMaxRoomStamps = 1000;
+// What an entry of a list or map of the level keeps.
+int64_t EntryBytes(const std::string& text) { return static_cast<int64_t>(text.size()) + LevelBudget::kEntryBytes; }
 
 LevelDot* Dot(LevelScriptInterface& script) {
   Level* level = script.level;
@@ -31,6 +31,8 @@ LevelDot* Dot(LevelScriptInterface& script) {
 
 void LevelSubmap(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.submap", arguments, 1, 1);
+  // Reads its picture.
+  ScriptLimits::ChargeStatements(LevelBudget::kStatementsPerFileRead);
   if (LevelDot* dot = Dot(script)) {
     dot->submap = std::make_unique<MapLayer>(script.Reads().objects);
     dot->submap->SetImage(RawText(arguments, 0));
@@ -60,15 +62,20 @@ void SetDotFlag(LevelScriptInterface& script, const VMArgs&) {
 
 void LevelUnlockOnWin(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.unlock_on_win", arguments, 1, -1);
-  if (LevelDot* dot = Dot(script)) dot->unlockOnWin.push_back(RawText(arguments, 0));
+  LevelDot* dot = Dot(script);
+  const std::string name = RawText(arguments, 0);
+  if (dot != nullptr && script.Keep("level.unlock_on_win", EntryBytes(name))) dot->unlockOnWin.push_back(name);
 }
 
 void LevelNextLevel(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.next_level", arguments, 1, -1);
-  if (LevelDot* dot = Dot(script)) {
-    dot->info.nextLevel = RawText(arguments, 0);
-    dot->unlockOnWin.push_back(dot->info.nextLevel);
-  }
+  LevelDot* dot = Dot(script);
+  const std::string name = RawText(arguments, 0);
+  if (dot == nullptr || !script.KeepInSlot("level.next_level", "next_level", static_cast<int64_t>(name.size())) ||
+      !script.Keep("level.next_level", EntryBytes(name)))
+    return;
+  dot->info.nextLevel = name;
+  dot->unlockOnWin.push_back(name);
 }
 
 void LevelHidePatternWindow(LevelScriptInterface& script, const VMArgs&) {
@@ -77,13 +84,25 @@ void LevelHidePatternWindow(LevelScriptInterface& script, const VMArgs&) {
 
 void LevelSetCompleteMessage(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.set_complete_message", arguments, 1, -1);
-  if (Level* level = script.level) level->raceEnd.SetMessage(RawText(arguments, 0));
+  const std::string text = RawText(arguments, 0);
+  if (!script.TakeShownText("level.set_complete_message", text) ||
+      !script.KeepInSlot("level.set_complete_message", "complete_message", static_cast<int64_t>(text.size())))
+    return;
+  if (Level* level = script.level) level->raceEnd.SetMessage(text);
 }
 
 template <bool on>
 void SetLevelFlag(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount(on ? "level.enable" : "level.disable", arguments, 1, -1);
-  if (Level* level = script.level) level->flags[RawText(arguments, 0)] = on;
+  Level* level = script.level;
+  if (level == nullptr) return;
+  const std::string flag = RawText(arguments, 0);
+  auto found = level->flags.find(flag);
+  if (found != level->flags.end()) {
+    found->second = on;
+  } else if (script.Keep(on ? "level.enable" : "level.disable", EntryBytes(flag))) {
+    level->flags.emplace(flag, on);
+  }
 }
 
 void LevelLoadRoom(LevelScriptInterface& script, const VMArgs& arguments) {
@@ -92,9 +111,9 @@ void LevelLoadRoom(LevelScriptInterface& script, const VMArgs& arguments) {
   if (dish == nullptr) return;
   const std::string file = script.ResolveScriptPath(StripExtension(RawText(arguments, 0)) + ".json", false);
   if (!script.CheckPathName(file, "room file")) return;
-  if (script.roomsLoaded >= LevelScriptInterface::kMostRoomLoads) {
+  if (script.roomsLoaded >= LevelBudget::kMostRoomLoads) {
     script.SayRefusalOnce("ERROR: the level '" + script.name + "' has built " +
-                          std::to_string(LevelScriptInterface::kMostRoomLoads) +
+                          std::to_string(LevelBudget::kMostRoomLoads) +
                           " rooms, the most a level may; it builds no more");
     return;
   }
@@ -121,7 +140,10 @@ void LevelAddRoomStamp(LevelScriptInterface& script, const VMArgs& arguments) {
   const int count = arguments.size() == 2 ? ToIntChecked(RawNumber(arguments, 1)) : 1;
   Log(" adding room stamp " + name + " : " + std::to_string(count));
   std::vector<std::string>& stamps = script.roomStamps;
-  for (int i = 0; i < count && stamps.size() < kMaxRoomStamps; ++i) stamps.push_back(name);
+  for (int i = 0; i < count && stamps.size() < LevelBudget::kMostRoomStamps; ++i) {
+    if (!script.Keep("level.add_room_stamp", EntryBytes(name))) break;
+    stamps.push_back(name);
+  }
 }
 
 // Each is handed the interface whose call it serves.

@@ -1,7 +1,10 @@
 // The level functions that dress the room: background art, markers,
 // beacons, the start, creatures and eggs, and what the camera follows.
 #include <algorithm>
+#include <cstdint>
 #include <map>
+#include <optional>
+#include <string>
 
 #include "app/files/Assets.h"
 #include "app/GameMode.h"
@@ -15,10 +18,12 @@
 #include "platform/data/Numbers.h"
 #include "render/sprites/GraphicSprite.h"
 #include "render/sprites/SpritesFromSvg.h"
+#include "script/ScriptLimits.h"
 #include "script/vm/VMConversions.h"
 #include "world/CreatureFiles.h"
 #include "world/items/ItemTypes.h"
 #include "world/levels/Level.h"
+#include "world/levels/LevelBudget.h"
 #include "world/levels/LevelFunctions.h"
 #include "world/levels/LevelHost.h"
 #include "world/levels/LevelScriptInterface.h"
@@ -63,6 +68,14 @@ Ref<VMValue> LevelAddLayer(LevelScriptInterface& script, const VMArgs& arguments
   std::string path = script.ResolveScriptPath(file, false);
   if (path.compare(0, 7, "levels/") != 0) path = "levels/" + path;
   if (!script.CheckPathName(path, "layer art")) return {};
+  // Each layer is drawn every frame for as long as the level lives.
+  if (script.layersAdded >= LevelBudget::kMostLayers) {
+    script.SayRefusalOnce("ERROR: the level '" + script.name + "' has added " +
+                          std::to_string(LevelBudget::kMostLayers) + " layers of art, the most a level may");
+    return {};
+  }
+  ++script.layersAdded;
+  ScriptLimits::ChargeStatements(LevelBudget::kStatementsPerLayer);
 
   // Art comes from the game data only: LoadImageAsset and LoadSvgAsset read there.
   std::vector<std::unique_ptr<ZelSprite>> sprites;
@@ -74,6 +87,9 @@ Ref<VMValue> LevelAddLayer(LevelScriptInterface& script, const VMArgs& arguments
   }
   const std::string layerName = svgLayer.empty() ? LowerCase(path) : svgLayer;
   Room* room = BuiltRoomOf(*dish);
+  const auto count = static_cast<int64_t>(sprites.size());
+  ScriptLimits::ChargeElements(count);
+  if (room != nullptr && !script.Keep("level.add_layer", count * LevelBudget::kSpriteBytes)) return {};
   for (auto& sprite : sprites) {
     sprite->SetPositionFromVector(offset);
     if (dish->canvas != nullptr) {
@@ -108,7 +124,9 @@ Ref<VMValue> LevelSetStart(LevelScriptInterface& script, const VMArgs& arguments
   Level* level = script.level;
   if (level == nullptr) return {};
   if (arguments.size() == 1) {
-    level->startMarker = RawText(arguments, 0);
+    const std::string marker = RawText(arguments, 0);
+    if (!script.KeepInSlot("level.set_start", "start", static_cast<int64_t>(marker.size()))) return {};
+    level->startMarker = marker;
   } else {
     level->SetStartPosition(Vector2(RawNumber(arguments, 0) * kCellPixels, RawNumber(arguments, 1) * kCellPixels));
   }
@@ -123,6 +141,9 @@ Ref<VMValue> LevelAddMarker(LevelScriptInterface& script, const VMArgs& argument
   DishEngine* dish = LevelGameDish(script, "add_marker");
   Room* room = dish != nullptr ? BuiltRoomOf(*dish) : nullptr;
   if (dish == nullptr || ErrorIf(room == nullptr, "could not make marker; there are no rooms!")) return {};
+  if (room->markers.count(name) == 0 &&
+      !script.Keep("level.add_marker", static_cast<int64_t>(name.size()) + LevelBudget::kEntryBytes))
+    return {};
   Log("manually adding marker " + name + " at tiles " + at.ToString(false));
   room->SetMarker(name, at.ScaledCopy(kCellPixels));
   return {};
@@ -134,6 +155,15 @@ Ref<VMValue> LevelAddBeacon(LevelScriptInterface& script, const VMArgs& argument
   Level* level = script.level;
   if (dish == nullptr || level == nullptr) return {};
   const std::string name = RawText(arguments, 0);
+  // Each beacon is drawn and updated every frame for as long as the level lives.
+  if (script.beaconsAdded >= LevelBudget::kMostBeacons) {
+    script.SayRefusalOnce("ERROR: the level '" + script.name + "' has raised " +
+                          std::to_string(LevelBudget::kMostBeacons) + " beacons, the most a level may");
+    return {};
+  }
+  ScriptLimits::ChargeStatements(LevelBudget::kStatementsPerBeacon);
+  if (!script.Keep("level.add_beacon", LevelBudget::kBeaconBytes + static_cast<int64_t>(name.size()))) return {};
+  ++script.beaconsAdded;
   Vector2 at;
   if (arguments.size() == 1) at = MarkerOf(*dish, name);
   if (arguments.size() == 3) at = Vector2(RawNumber(arguments, 1), RawNumber(arguments, 2));
@@ -187,15 +217,14 @@ bool NamesJson(const VMArgs& arguments) {
 
 // A level script that adds creatures in a loop that never ends would take
 // all memory before its statement budget ran out; no level needs more.
-constexpr size_t kMostLevelCreatures = 200;
-
 bool LevelDishIsFull(const DishEngine& dish) {
   size_t count = dish.creatures.size();
   for (const auto& item : dish.items) {
     if (dynamic_cast<const ItemEgg*>(item.get()) != nullptr) ++count;
   }
-  return ErrorIf(count >= kMostLevelCreatures,
-                 "Level script tried to add more than " + std::to_string(kMostLevelCreatures) + " creatures and eggs.");
+  return ErrorIf(
+      count >= LevelBudget::kMostCreatures,
+      "Level script tried to add more than " + std::to_string(LevelBudget::kMostCreatures) + " creatures and eggs.");
 }
 
 Ref<VMValue> LevelAddCreature(LevelScriptInterface& script, const VMArgs& arguments) {
@@ -211,12 +240,15 @@ Ref<VMValue> LevelAddCreature(LevelScriptInterface& script, const VMArgs& argume
   if (script.missingCreatures.count(name) > 0) return none;
   // A creature's JSON would flood the log; its tags are what tells it apart.
   const std::string shown = name.size() > 80 ? name.substr(0, 80) + "..." : name;
-  if (!NamesJson(arguments) && !script.TakeFileRead()) return none;
+  std::string data = name;
+  if (!NamesJson(arguments)) {
+    std::optional<std::string> read = script.PaidRead([&name] { return ReadCreatureFile(name); });
+    if (!read) return none;
+    data = std::move(*read);
+  }
   Log("adding creature '" + shown + "' with tags:");
   const CreatureTags tags = ReadCreatureTags(*dish, arguments);
-  const std::string data = tags.json ? name : ReadCreatureFile(name);
-  if (!tags.json) script.CountFileRead(!data.empty());
-  if (data.empty() && !tags.json && script.missingCreatures.size() < LevelScriptInterface::kMostMissingCreatures) {
+  if (data.empty() && !tags.json && script.missingCreatures.size() < LevelBudget::kMostMissingCreatures) {
     script.missingCreatures.insert(name);
   }
   if (ErrorIf(data.empty(), "Could not retrieve json data for level-made creature.")) return none;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -20,7 +21,10 @@
 #include "script/MathLibrary.h"
 #include "script/Parser2.h"
 #include "script/RandomLibrary.h"
+#include "script/ScriptCosts.h"
 #include "script/ScriptLimits.h"
+#include "script/memory/VMString.h"
+#include "script/memory/VMValue.h"
 #include "script/vm/VM.h"
 #include "script/vm/VMConversions.h"
 #include "world/levels/Level.h"
@@ -39,6 +43,18 @@ int SaturatingInt(float value) {
 }
 
 Ref<VMValue> NumberValue(float value) { return VMValue::FromNumber(value); }
+
+// Code units of a value's text; 0 for any other value.
+int64_t TextUnits(const VMValue* value) {
+  const VMString* text = value != nullptr ? value->TextObject() : nullptr;
+  return text != nullptr ? static_cast<int64_t>(text->Text().size()) : 0;
+}
+
+// A value as the log shows it: a long one is cut short.
+std::string LoggedValue(const std::string& text) {
+  constexpr size_t kMostShown = 200;
+  return text.size() > kMostShown ? text.substr(0, kMostShown) + "..." : text;
+}
 Ref<VMValue> Flag(bool on) { return VMValue::FromNumber(on ? 1.0f : 0.0f); }
 
 // The game being played, or none with an ERROR line naming what needed it.
@@ -171,6 +187,15 @@ void LevelScriptInterface::Dispose() {
 }
 
 Ref<VMValue> LevelScriptInterface::Get(VMScope& scope, const std::string& var) {
+  const LogMark mark = MarkLog();
+  Ref<VMValue> value = GetVariable(scope, var);
+  // The text read is copied by its length, and a line it logged is paid.
+  ScriptLimits::ChargeWork(TextUnits(value.get()));
+  ChargeLogSince(mark);
+  return value;
+}
+
+Ref<VMValue> LevelScriptInterface::GetVariable(VMScope& scope, const std::string& var) {
   LevelDot* dot = level ? level->dot.get() : nullptr;
   if (var == "name") return VMValue::FromString(dot ? dot->info.name : "");
   if (var == "desc") return VMValue::FromString(dot ? dot->info.desc : "");
@@ -218,9 +243,21 @@ Ref<VMValue> LevelScriptInterface::Get(VMScope& scope, const std::string& var) {
 }
 
 void LevelScriptInterface::Set(VMScope&, const std::string& var, const Ref<VMValue>& value) {
-  const std::string text = RawText(value.get());
-  const float number = RawNumber(value.get());
+  // Paid before the work: the text copied by its length, then the lines
+  // the write logs, as a call's.
+  const LogMark mark = MarkLog();
+  ScriptLimits::ChargeWork(TextUnits(value.get()));
+  SetVariable(var, RawText(value.get()), RawNumber(value.get()), value);
+  ChargeLogSince(mark);
+}
+
+void LevelScriptInterface::SetVariable(const std::string& var, const std::string& text, float number,
+                                       const Ref<VMValue>& value) {
   LevelDot* dot = level ? level->dot.get() : nullptr;
+  const std::string call = "level." + var + " =";
+  // The map shows the name and the description; the level keeps all four.
+  const bool shown = var == "name" || var == "desc" || var == "icon" || var == "event_name";
+  if (shown && (!TakeShownText(call, text) || !KeepInSlot(call, var, static_cast<int64_t>(text.size())))) return;
   if (var == "name") {
     if (dot) dot->info.name = text;
     if (level) level->name = text;
@@ -233,6 +270,7 @@ void LevelScriptInterface::Set(VMScope&, const std::string& var, const Ref<VMVal
   } else if (var == "event_name") {
     eventName = text;
   } else if (var == "live") {
+    ScriptLimits::ChargeStatements(LevelBudget::kStatementsPerLiveToggle);
     if (LevelHost* host = Host(reads_, var, false)) host->SetLive(number > 0.0f);
   } else if (var == "cursor_down" || var == "cursor_busy" || var == "creature_x" || var == "creature_y") {
     // read-only
@@ -247,31 +285,72 @@ void LevelScriptInterface::Set(VMScope&, const std::string& var, const Ref<VMVal
   } else if (var == "maximum_zoom") {
     if (LevelHost* host = DishHost(reads_, var, false)) host->SetMaximumZoom(number);
   } else if (var == "line_folder") {
+    // Reads the folder's lines.
+    ScriptLimits::ChargeStatements(LevelBudget::kStatementsPerFileRead);
     if (LevelHost* host = Host(reads_, var, false)) host->SetLineFolder(text);
   } else if (var == "tileset") {
+    ScriptLimits::ChargeStatements(LevelBudget::kStatementsPerFileRead);
     tileset = FindTileset(text);
   } else {
-    const std::string stored = VMValueToString(value.get());
-    Log("set level var '" + var + "' to '" + stored + "'");
-    if (level) level->variables[var] = stored;
+    std::string stored = VMValueToString(value.get());
+    if (!level) return;
+    // The level keeps the name and the text (less what it kept before).
+    auto found = level->variables.find(var);
+    const auto entry = static_cast<int64_t>(var.size()) + LevelBudget::kEntryBytes;
+    const int64_t before = found != level->variables.end() ? entry + static_cast<int64_t>(found->second.size()) : 0;
+    if (!Keep("level variables", entry + static_cast<int64_t>(stored.size()) - before)) return;
+    Log("set level var '" + var + "' to '" + LoggedValue(stored) + "'");
+    level->variables[var] = std::move(stored);
   }
 }
 
 Ref<VMValue> LevelScriptInterface::Call(VMScope&, const std::string& call, const VMArgs& arguments) {
   Ref<LevelScriptInterface> keep(this);
-  // The call pays for the lines it printed and their bytes, less those that
-  // calls inside it (a sub-script's) or level.print paid for already.
-  const int64_t printedBefore = LogLinesPrinted();
-  const int64_t bytesBefore = LogBytesPrinted();
-  const int64_t chargedBefore = linesCharged_;
-  const int64_t bytesChargedBefore = bytesCharged_;
+  // Every call copies its texts at least once: paid by their lengths
+  // before the work, and then for the lines it logged.
+  const LogMark mark = MarkLog();
+  int64_t units = 0;
+  for (size_t i = 0; i < arguments.size(); ++i) units += TextUnits(arguments[i].get());
+  ScriptLimits::ChargeWork(units);
   Ref<VMValue> value = Dispatch(call, arguments);
-  const int64_t lines = std::max<int64_t>(0, LogLinesPrinted() - printedBefore - (linesCharged_ - chargedBefore));
-  const int64_t bytes = std::max<int64_t>(0, LogBytesPrinted() - bytesBefore - (bytesCharged_ - bytesChargedBefore));
+  ChargeLogSince(mark);
+  return value;
+}
+
+LevelScriptInterface::LogMark LevelScriptInterface::MarkLog() const {
+  return {LogLinesPrinted(), LogBytesPrinted(), linesCharged_, bytesCharged_};
+}
+
+void LevelScriptInterface::ChargeLogSince(const LogMark& mark) {
+  const int64_t lines = std::max<int64_t>(0, LogLinesPrinted() - mark.lines - (linesCharged_ - mark.linesCharged));
+  const int64_t bytes = std::max<int64_t>(0, LogBytesPrinted() - mark.bytes - (bytesCharged_ - mark.bytesCharged));
   linesCharged_ += lines;
   bytesCharged_ += bytes;
-  ScriptLimits::ChargeStatements(lines * LevelBudget::kStatementsPerLine + bytes * LevelBudget::kStatementsPerLineByte);
-  return value;
+  ScriptLimits::ChargeStatements(lines * ScriptCosts::kStatementsPerLine + bytes * ScriptCosts::kStatementsPerLineByte);
+}
+
+bool LevelScriptInterface::Keep(const std::string& call, int64_t bytes) {
+  if (!level || level->Keep(bytes)) return true;
+  SayRefusalOnce("ERROR: the level '" + name + "' keeps all it may (" + std::to_string(level->budget.kept) +
+                 " bytes); refused " + call);
+  return false;
+}
+
+bool LevelScriptInterface::KeepInSlot(const std::string& call, const std::string& slot, int64_t bytes) {
+  if (!level || level->KeepInSlot(slot, bytes)) return true;
+  SayRefusalOnce("ERROR: the level '" + name + "' keeps all it may (" + std::to_string(level->budget.kept) +
+                 " bytes); refused " + call);
+  return false;
+}
+
+bool LevelScriptInterface::TakeShownText(const std::string& call, const std::string& text) {
+  if (text.size() > LevelBudget::kMostTextBytes) {
+    SayRefusalOnce("ERROR: refused " + call + " of a text longer than the " +
+                   std::to_string(LevelBudget::kMostTextBytes) + " bytes a level may show");
+    return false;
+  }
+  ScriptLimits::ChargeWork(static_cast<int64_t>(text.size()) * LevelBudget::kLayoutUnitsPerCharacter);
+  return true;
 }
 
 void LevelScriptInterface::StartRun() {
@@ -279,26 +358,22 @@ void LevelScriptInterface::StartRun() {
   missedReadsLeft_ = LevelBudget::kMostMissedFileReadsPerRun;
 }
 
-bool LevelScriptInterface::TakeFileRead() {
+std::optional<std::string> LevelScriptInterface::PaidRead(const std::function<std::string()>& read) {
   if (fileReadsLeft_ <= 0 || missedReadsLeft_ <= 0) {
     SayRefusalOnce("ERROR: the level '" + name +
                    "' asked for more files in one run than it may read; past that a run reads no more");
-    return false;
+    return std::nullopt;
   }
   ScriptLimits::ChargeStatements(LevelBudget::kStatementsPerFileRead);
-  return true;
-}
-
-void LevelScriptInterface::CountFileRead(bool found) {
+  std::string text = read();
   --fileReadsLeft_;
-  if (!found) --missedReadsLeft_;
+  if (text.empty()) --missedReadsLeft_;
+  return text;
 }
 
 std::optional<std::string> LevelScriptInterface::ReadPaidLevelFile(const std::string& path) {
-  if (!TakeFileRead()) return std::nullopt;
-  std::string text = LoadLevelText(path);
-  CountFileRead(!text.empty());
-  ScriptLimits::ChargeStatements(static_cast<int64_t>(text.size()) / LevelBudget::kTextBytesPerStatement);
+  std::optional<std::string> text = PaidRead([&path] { return LoadLevelText(path); });
+  if (text) ScriptLimits::ChargeStatements(static_cast<int64_t>(text->size()) / LevelBudget::kTextBytesPerStatement);
   return text;
 }
 
@@ -319,8 +394,8 @@ Ref<VMValue> LevelScriptInterface::CallCore(const std::string& call, const VMArg
     const std::string line = !text.empty() ? text : VMValueToString(NumberValue(RawNumber(value)).get());
     // Paid before it is printed: a line longer than what is left of the
     // budget is not printed at all.
-    ScriptLimits::ChargeStatements(LevelBudget::kStatementsPerLine +
-                                   static_cast<int64_t>(line.size()) * LevelBudget::kStatementsPerLineByte);
+    ScriptLimits::ChargeStatements(ScriptCosts::kStatementsPerLine +
+                                   static_cast<int64_t>(line.size()) * ScriptCosts::kStatementsPerLineByte);
     ++linesCharged_;
     bytesCharged_ += static_cast<int64_t>(line.size());
     Log(line);
@@ -347,7 +422,7 @@ void LevelScriptInterface::RunSubscript(const VMArgs& arguments) {
   const std::string entry = arguments.size() == 2 ? RawText(arguments, 1) : std::string();
   LevelDelegate* delegate = LevelDelegate::GetInstance();
   if (level) delegate->current = level->script;
-  if (subscriptFolders.size() >= static_cast<size_t>(kMaxSubscriptDepth)) {
+  if (subscriptFolders.size() >= static_cast<size_t>(LevelBudget::kMaxSubscriptDepth)) {
     SayRefusalOnce("ERROR: level sub-script '" + file.substr(0, 80) + "' refused: sub-scripts nested too deep");
     return;
   }
@@ -363,8 +438,8 @@ void LevelScriptInterface::RunSubscript(const VMArgs& arguments) {
     // the level's life: a loop that names a new one each time would fill
     // memory, so it pays for the read and the text, and a level keeps only
     // so many.
-    if (subscriptCache.size() >= kMostSubscripts) {
-      SayRefusalOnce("ERROR: the level '" + name + "' has run " + std::to_string(kMostSubscripts) +
+    if (subscriptCache.size() >= LevelBudget::kMostSubscripts) {
+      SayRefusalOnce("ERROR: the level '" + name + "' has run " + std::to_string(LevelBudget::kMostSubscripts) +
                      " different sub-scripts, the most a level may; it runs no new one");
       return;
     }
@@ -373,12 +448,17 @@ void LevelScriptInterface::RunSubscript(const VMArgs& arguments) {
     if (!read) return;
     std::string text = std::move(*read);
     if (!entry.empty()) text += entry + "();";
+    // What it compiles to is kept for the level's life.
+    const int64_t kept = static_cast<int64_t>(key.size()) + LevelBudget::kEntryBytes +
+                         static_cast<int64_t>(text.size()) * LevelBudget::kCompiledBytesPerTextByte;
+    if (!Keep("level.runscript", kept)) return;
     Ref<VMScope> scope;
     SyntaxErrors syntax;
     try {
       scope = ScriptVM::Instance().Compile(text, nullptr, "", &syntax);
     } catch (const ScriptFault& fault) {
       // Kept as unreadable: an update that runs it every frame says so once.
+      if (level) level->Keep(static_cast<int64_t>(key.size()) + LevelBudget::kEntryBytes - kept);
       subscriptCache.emplace(key, Ref<VMScope>());
       Log("ERROR: the level sub-script '" + file + "' does not compile: " + fault.Line());
       return;

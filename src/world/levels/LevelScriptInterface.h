@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -24,14 +25,6 @@ class Tileset;
 // dispatched to the core, world-map, scene and game functions in that order.
 class LevelScriptInterface final : public VMNativeObject {
  public:
-  // Sub-scripts may run sub-scripts this deep, no deeper.
-  static constexpr int kMaxSubscriptDepth = 16;
-  // Sub-scripts (by file and entry) a level compiles and keeps in its life.
-  static constexpr size_t kMostSubscripts = 64;
-  // Distinct refusals (sub-scripts, names of files) logged before the rest
-  // go unsaid.
-  static constexpr size_t kMostRefusalsSaid = 64;
-
   // Its variables and functions reach the game through these.
   explicit LevelScriptInterface(LevelReads reads) : reads_(reads) {}
 
@@ -75,44 +68,60 @@ class LevelScriptInterface final : public VMNativeObject {
   const LevelReads& Reads() const { return reads_; }
 
   // Creature names level.add_creature found no file for: asked again, they
-  // are refused at once, unread and unsaid. Only so many are kept.
-  static constexpr size_t kMostMissingCreatures = 256;
+  // are refused at once, unread and unsaid (LevelBudget: only so many).
   std::set<std::string> missingCreatures;
 
-  // Rooms load_room may build in the level's life. A room built later
-  // takes the dish's room but leaves the earlier one's bodies and items in
-  // the dish: a level that loads rooms in a loop would fill memory.
-  static constexpr int kMostRoomLoads = 4;
+  // Rooms load_room built (LevelBudget: only so many), layers of art
+  // add_layer made and beacons add_beacon raised.
   int roomsLoaded = 0;
+  int layersAdded = 0;
+  int beaconsAdded = 0;
 
   // Each run of the level's programs starts with its allowance of file
   // reads (LevelBudget) afresh.
   void StartRun();
-  // Whether a level function may read a file in this run, which it then
-  // pays for; once the run's reads are spent, no, said once per level.
-  bool TakeFileRead();
-  // Counts a read against the run's allowance; `found` false for a file
-  // missing or empty.
-  void CountFileRead(bool found);
+  // A file a level function reads (by `read`) within the run's allowance
+  // of reads, paid for and counted, missing when it reads "": none, unread,
+  // once the run's reads are spent (said once per level).
+  std::optional<std::string> PaidRead(const std::function<std::string()>& read);
   // A level file (a room, a sub-script) read within the run's allowance and
   // paid for, also by the bytes of its text, before it is built or
   // compiled; none when the run may read no more. A missing file reads "".
   std::optional<std::string> ReadPaidLevelFile(const std::string& path);
   // Logs the line once per level, with " (not logged again)".
   void SayRefusalOnce(const std::string& line);
+  // Counts what the call makes the game keep for the level (Level::Keep);
+  // past the level's allowance the call is refused, said once per call.
+  bool Keep(const std::string& call, int64_t bytes);
+  // The same for what one slot of the level keeps (Level::KeepInSlot).
+  bool KeepInSlot(const std::string& call, const std::string& slot, int64_t bytes);
+  // A text the call lays out to show: refused, said once per call, when
+  // longer than the level may show; paid for by its characters otherwise.
+  bool TakeShownText(const std::string& call, const std::string& text);
 
  private:
-  // Calls dispatched through Call; lines and their bytes already paid for
-  // by a call.
+  // Calls dispatched through Call.
   Ref<VMValue> Dispatch(const std::string& call, const VMArgs& arguments);
-  int64_t linesCharged_ = 0;
+  // The log's lines and bytes when a call or a variable's read or write
+  // began; ChargeLogSince charges what it logged since, less the lines and
+  // bytes that calls inside it (a sub-script's) or level.print paid for.
+  struct LogMark {
+    int64_t lines, bytes, linesCharged, bytesCharged;
+  };
+  LogMark MarkLog() const;
+  void ChargeLogSince(const LogMark& mark);
+  // Reads a level variable.
+  Ref<VMValue> GetVariable(VMScope& scope, const std::string& var);
+  // Sets a level variable, the text given already paid for.
+  void SetVariable(const std::string& var, const std::string& text, float number, const Ref<VMValue>& value);
+  int64_t linesCharged_ = 0;  // lines and their bytes already paid for
   int64_t bytesCharged_ = 0;
   int fileReadsLeft_ = LevelBudget::kMostFileReadsPerRun;          // in this run
   int missedReadsLeft_ = LevelBudget::kMostMissedFileReadsPerRun;  // of those, reads that may find nothing
 
   LevelReads reads_;
-  SaidOnce refusalsSaid_{kMostRefusalsSaid};
-  SaidOnce unsetReadsSaid_{kMostRefusalsSaid};  // variables read before being set
+  SaidOnce refusalsSaid_{LevelBudget::kMostRefusalsSaid};
+  SaidOnce unsetReadsSaid_{LevelBudget::kMostRefusalsSaid};  // variables read before being set
 };
 
 // registerlevel(): the interface of the level whose program runs.

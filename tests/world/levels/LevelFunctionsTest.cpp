@@ -14,6 +14,8 @@
 #include "gui/ZelCanvas.h"
 #include "gui/widgets/ZelGuiGraphic.h"
 #include "render/sprites/ZelSprite.h"
+#include "script/ScriptAllowance.h"
+#include "script/ScriptCosts.h"
 #include "support/AssetCacheReset.h"
 #include "support/TempFolders.h"
 #include "support/TestSupport.h"
@@ -476,7 +478,7 @@ TEST_F(LevelFunctionsTest, ALoopOfCreaturesThatCannotBeReadEndsWithinItsBudget) 
   } rows[] = {
       {"one missing name", "while (1) { level.add_creature(\"x\", \"pos:1,2\"); }", kStatements, 1, 10},
       {"a new name each time", kNewNames, kStatements, 3 * kMisses,
-       3 * (kStatements / LevelBudget::kStatementsPerLine + 2)},
+       3 * (kStatements / ScriptCosts::kStatementsPerLine + 2)},
       {"a new name each time, a large budget", kNewNames, 5 * kStatements, 3 * kMisses, 3 * (5 * kMisses + 1) + 2},
   };
   for (const auto& row : rows) {
@@ -501,7 +503,7 @@ TEST_F(LevelFunctionsTest, ALoopOfCreaturesThatCannotBeReadEndsWithinItsBudget) 
 TEST_F(LevelFunctionsTest, ALoopOfRoomLoadsEndsWithinItsBudgetAndBuildsAFewRooms) {
   const int64_t roomCost = static_cast<int64_t>(std::filesystem::file_size(roots.Data() + "levels/t/start.json")) /
                            LevelBudget::kTextBytesPerStatement;
-  constexpr size_t kMost = LevelScriptInterface::kMostRoomLoads;
+  constexpr size_t kMost = LevelBudget::kMostRoomLoads;
   const struct {
     const char* what;
     int64_t statements;
@@ -559,3 +561,42 @@ TEST_F(LevelFunctionsTest, TheCameraFollowsLivingCreaturesAndEggs) {
 }
 
 }  // namespace
+
+// add_layer and add_beacon in a loop each made art drawn every frame for
+// the level's life (1 frame in 15 s, +1.5 GB): each pays for its work, a
+// level adds only so many, and what they keep counts against the level's
+// allowance; past either, one line and the calls are refused.
+TEST_F(LevelFunctionsTest, ALoopOfLayersOrBeaconsAddsOnlySoManyAndKeepsWithinTheAllowance) {
+  const struct {
+    const char* what;
+    const char* call;
+    int64_t allowance;
+    size_t most;  // layer sprites or beacons
+    const char* line;
+  } rows[] = {
+      {"layers", "level.add_layer(\"back.svg\", \"back\", -2);", int64_t{128} << 20, 2 * LevelBudget::kMostLayers,
+       "layers of art, the most a level may (not logged again)"},
+      {"beacons", "level.add_beacon(\"goal\", 100, 100);", int64_t{128} << 20, LevelBudget::kMostBeacons,
+       "beacons, the most a level may (not logged again)"},
+      {"beacons past a small allowance", "level.add_beacon(\"goal\", 100, 100);", 8 * LevelBudget::kBeaconBytes, 8,
+       "refused level.add_beacon (not logged again)"},
+  };
+  for (const auto& row : rows) {
+    WorldLog seen;
+    roots.WriteData("levels/t/level.mc",
+                    LevelText("", std::string("if (level.room == \"\") { level.room = 1; level.load_room(\"start\"); }"
+                                              "while (true) { ") +
+                                      row.call + " }"));
+    EmptyAssetCaches();
+    level = std::make_unique<Level>(shared.Objects());
+    level->budget = {.statements = 200000, .build = int64_t{1} << 24, .kept = row.allowance};
+    level->InitFromScript("t/level.mc");
+    for (int frame = 0; frame < 2; ++frame) level->Update();
+    const size_t made =
+        std::string(row.what).starts_with("layers") ? BuiltRoom()->staticSprites.size() : level->Beacons().size();
+    EXPECT_GT(made, 0u) << row.what;
+    EXPECT_LE(made, row.most) << row.what;
+    EXPECT_LE(level->Allowance()->Kept(), row.allowance) << row.what;
+    EXPECT_EQ(seen.Count(row.line), 1) << row.what;
+  }
+}

@@ -23,10 +23,16 @@
 #include "brain/channels/IonChannel.h"
 #include "brain/channels/IonTrigger.h"
 #include "brain/cells/Synapse.h"
+#include "script/ScriptCosts.h"
+#include "script/vm/VMConversions.h"
+#include "script/vm/VMScope.h"
 #include "support/CreatureSamples.h"
 #include "support/TestSupport.h"
 #include "world/items/Item.h"
+#include "world/levels/LevelBudget.h"
+#include "world/levels/LevelScriptInterface.h"
 #include "world/levels/PlayFixture.h"
+#include "world/levels/WorldLog.h"
 #include "world/levels/RecordingWorkshop.h"
 #include "world/WorldObjects.h"
 #include "support/BiobitTestAccess.h"
@@ -685,4 +691,64 @@ TEST_F(LevelGameFunctionsTest, ArgumentCountsStopTheRunUnderTheirNames) {
   EXPECT_EQ(Run("level.result = \"fine\";"), "fine");
 }
 
+// A loop of one level call, or of one write of a level variable, did work
+// its one statement did not pay for (texts of millions of characters laid
+// out, a window opened, live play toggled, a creature written as JSON, a
+// text compared; 1 to 3 frames in 20 s), or logged lines nothing paid for
+// (20 MB of them in a frame). Each pays by its work before doing it, and
+// for its lines as a call does: a loop under a budget turns only so often
+// and logs only so many lines. A text too long to show is refused, said once.
+TEST_F(LevelGameFunctionsTest, ALoopOfOneCallPaysForItsWorkAndItsLines) {
+  constexpr int64_t kBudget = 20000;
+  constexpr int64_t kLong = 100000;  // characters, past what a level may show
+  const int64_t kMostLines = kBudget / ScriptCosts::kStatementsPerLine + 4;
+  const struct {
+    const char* what;
+    const char* setup;
+    const char* body;
+    int64_t mostTurns;
+  } loops[] = {
+      {"an objective too long to show", "var s = \"x\" * 100000;", "level.set_objective(s);",
+       kBudget * ScriptCosts::kUnitsPerStatement / kLong + 1},
+      {"a long objective", "var s = \"x\" * 4000;", "level.set_objective(s);", kBudget / 4000 + 1},
+      {"a shown text too long to show", "var s = \"x\" * 100000;", "level.show_text(s);",
+       kBudget * ScriptCosts::kUnitsPerStatement / kLong + 1},
+      {"a long complete message", "var s = \"x\" * 4000;", "level.set_complete_message(s);", kBudget / 4000 + 1},
+      {"a long name", "var s = \"x\" * 4000;", "level.name = s;", kBudget / 4000 + 1},
+      {"the creature file window", "", "level.open_creature_file_modal();",
+       kBudget / LevelBudget::kStatementsPerModal + 1},
+      {"live toggled", "", "level.toggle_live();", kBudget / LevelBudget::kStatementsPerLiveToggle + 1},
+      {"the player's JSON", "", "level.get_player_json();", kBudget / LevelBudget::kStatementsPerPlayerJson + 1},
+      {"long texts compared", "var s = \"x\" * 100000; var t = \"x\" * 100000;", "if (s == t) { }",
+       kBudget * ScriptCosts::kUnitsPerStatement / kLong + 1},
+      {"a long text searched", "var s = \"x\" * 100000;", "s.find(\"y\");",
+       kBudget * ScriptCosts::kUnitsPerStatement / kLong + 1},
+      {"a level variable", "", "level.v = 1;", kMostLines},
+      {"the creature's calories", "", "level.creature_calories = 5;", kMostLines},
+      {"a tileset that is not there", "", "level.tileset = \"nosuch\";", kMostLines},
+      {"a folder of voice lines", "", "level.line_folder = \"x\";", kMostLines},
+      // Last: the chooser, once open, holds the game's updates.
+      {"the contestant chooser", "", "level.open_contestant_modal();", kBudget / LevelBudget::kStatementsPerModal + 1},
+  };
+  for (const auto& row : loops) {
+    const std::string name = "loop" + std::to_string(rows++);
+    roots.WriteUser("levels/t/" + name + ".mc", std::string("var level = registerlevel(); var n = 0; ") + row.setup +
+                                                    " while (true) { " + row.body + " n = n + 1; }");
+    TheLevel().budget.statements = kBudget;
+    TheLevel().variables["row"] = name;
+    WorldLog seen;
+    Tick();
+    TheLevel().variables["row"] = "";
+    const Ref<VMScope>& loop = TheLevel().script->subscriptCache["t/" + name + ","];
+    ASSERT_TRUE(loop) << row.what;
+    const VMValue* turns = loop->Lookup("n");
+    ASSERT_NE(turns, nullptr) << row.what;
+    EXPECT_GT(VMValueToFloat(turns), 0.0f) << row.what;
+    EXPECT_LE(VMValueToFloat(turns), static_cast<float>(row.mostTurns)) << row.what;
+    EXPECT_LE(static_cast<int64_t>(seen.lines.size()), kMostLines) << row.what;
+    EXPECT_LE(workshop->objective.size(), LevelBudget::kMostTextBytes) << row.what;
+    EXPECT_LE(TheLevel().raceEnd.message.size(), LevelBudget::kMostTextBytes) << row.what;
+  }
+  TheLevel().budget.statements = LevelBudget().statements;
+}
 }  // namespace

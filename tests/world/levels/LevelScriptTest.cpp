@@ -9,8 +9,10 @@
 #include "app/MathUtils.h"
 #include "platform/Termination.h"
 #include "platform/files/Files.h"
+#include "script/ScriptAllowance.h"
 #include "script/ScriptFault.h"
 #include "script/ScriptTestSupport.h"
+#include "script/ScriptCosts.h"
 #include "support/AssetCacheReset.h"
 #include "support/TestSupport.h"
 #include "support/TempFolders.h"
@@ -210,7 +212,7 @@ TEST_F(LevelScriptTest, APendingTerminationStopsARunningScript) {
 // language's print; the language's print also writes only so many lines in
 // the level's life, as a stranger's script's does, and says so once.
 TEST_F(LevelScriptTest, PrintingInALoopIsBoundedByLengthAndLines) {
-  constexpr int64_t kLineCost = LevelBudget::kStatementsPerLine + 1000 * LevelBudget::kStatementsPerLineByte;
+  constexpr int64_t kLineCost = ScriptCosts::kStatementsPerLine + 1000 * ScriptCosts::kStatementsPerLineByte;
   const struct {
     const char* what;
     const char* update;
@@ -314,18 +316,18 @@ TEST_F(LevelScriptTest, SubscriptNamesThatLeaveTheLevelsFolderOrNestTooDeepAreRe
   log.lines.clear();
   level->Update();
   EXPECT_EQ(log.Count("refused level sub-script name '../secret'"), 1);
-  EXPECT_EQ(Lines(log, "deep"), LevelScriptInterface::kMaxSubscriptDepth);
+  EXPECT_EQ(Lines(log, "deep"), LevelBudget::kMaxSubscriptDepth);
   EXPECT_EQ(log.Count("nested too deep"), 1);
   EXPECT_EQ(Lines(log, "done"), 1);
   for (int i = 0; i < 3; ++i) level->Update();
   EXPECT_EQ(Lines(log, "ERROR: refused level sub-script name '../secret' from a level script (not logged again)"), 1);
   EXPECT_EQ(Lines(log, "ERROR: level sub-script 'self' refused: sub-scripts nested too deep (not logged again)"), 1);
-  EXPECT_EQ(Lines(log, "deep"), 4 * LevelScriptInterface::kMaxSubscriptDepth);
+  EXPECT_EQ(Lines(log, "deep"), 4 * LevelBudget::kMaxSubscriptDepth);
   EXPECT_EQ(Lines(log, "done"), 4);
 
   level->variables["mode"] = "count";
   for (int i = 0; i < 200; ++i) level->Update();
-  EXPECT_EQ(log.Count("ERROR: refused level sub-script name '../n"), LevelScriptInterface::kMostRefusalsSaid - 2);
+  EXPECT_EQ(log.Count("ERROR: refused level sub-script name '../n"), LevelBudget::kMostRefusalsSaid - 2);
   EXPECT_EQ(log.Count("keep being refused in new ways"), 1);
 
   Play(LevelText("", update));
@@ -348,9 +350,9 @@ TEST_F(LevelScriptTest, ALoopOfNewSubscriptsKeepsOnlySoManyAndEndsWithinItsBudge
     WorldLog seen;
     Play(LevelText("", loop), "t/level.mc", {200000, int64_t{1} << 20});
     for (int frame = 0; frame < 20; ++frame) level->Update();
-    EXPECT_LE(level->script->subscriptCache.size(), LevelScriptInterface::kMostSubscripts) << loop;
+    EXPECT_LE(level->script->subscriptCache.size(), LevelBudget::kMostSubscripts) << loop;
     // The level's own file, then one file read per sub-script kept.
-    EXPECT_LE(seen.Count("loading txt : "), static_cast<int>(LevelScriptInterface::kMostSubscripts) + 1) << loop;
+    EXPECT_LE(seen.Count("loading txt : "), static_cast<int>(LevelBudget::kMostSubscripts) + 1) << loop;
     EXPECT_EQ(seen.Count("different sub-scripts, the most a level may; it runs no new one (not logged again)"), 1)
         << loop;
   }
@@ -491,3 +493,55 @@ TEST_F(LevelScriptTest, YieldInUpdateResumesNextFrameAndLoadingRunsInitializeOnc
 }
 
 }  // namespace
+
+// A level whose update counts the turns of a loop without end in `n` (a
+// global of the update program) over the texts s (1,000 characters) and t.
+std::string LoopLevel(const std::string& body) {
+  return "var level = registerlevel(); var n = 0; var s = \"s\" * 1000; var t = \"\";\n"
+         "var keep = []; var o = {};\n"
+         "setinfo = func() {}; initialize = func() {}; event = func() {};\n"
+         "update = func() { while (true) { " +
+         body + " n = n + 1; } };\n";
+}
+
+// What a level keeps from frame to frame has one allowance: what its
+// scripts hold (texts, arrays, tables, the names of their keys) and what
+// its calls make the game keep (+1.5 GB in 16 s, before). Past it the run
+// stops with one line, or the call is refused with one line; the level
+// goes on, and what it keeps stays within the allowance.
+TEST_F(LevelScriptTest, WhatALevelKeepsStaysWithinItsAllowance) {
+  constexpr int64_t kAllowance = int64_t{1} << 20;
+  // A sub-script of about 22 kB with the entries e, ee, eee, ...: each
+  // entry of it compiled is kept.
+  std::string big = "var l = registerlevel();\n";
+  for (int i = 0; i < 2000; ++i) big += "var a = 1;\n";
+  for (int i = 1; i <= 20; ++i) big += std::string(i, 'e') + " = func() {};\n";
+  roots.WriteData("levels/t/big.mc", big);
+  const char* const kStopped = "Kept more than the allowance of 1048576 bytes (not logged again)";
+  const char* const kRefused = "keeps all it may (1048576 bytes); refused level.";
+  const struct {
+    const char* what;
+    const char* body;
+    const char* line;  // said once over the frames
+  } rows[] = {
+      {"new long texts kept", "keep.push(s + n);", kStopped},
+      {"numbers kept", "keep.push(0);", kStopped},
+      {"a new number key each time", "o[n] = 0;", kStopped},
+      {"a new long key each time", "o[s + level.rand(0, 1000000000)] = 0;", kStopped},
+      {"flags", "level.enable(\"f\" + n);", kRefused},
+      {"unlocks", "level.unlock_on_win(\"x\");", kRefused},
+      {"next levels", "level.next_level(\"x\");", kRefused},
+      {"timers", "level.timer_create(\"t\" + n, 5);", kRefused},
+      {"a level variable that grows", "level.v = level.v + s;", "refused level variables"},
+      {"compiled sub-scripts", "t = t + \"e\"; level.runscript(\"big\", t);", kRefused},
+  };
+  for (const auto& row : rows) {
+    WorldLog seen;
+    Play(LoopLevel(row.body), "t/level.mc", {.statements = 1000000, .build = int64_t{256} << 20, .kept = kAllowance});
+    for (int frame = 0; frame < 2; ++frame) level->Update();
+    ASSERT_NE(level->Allowance(), nullptr);
+    // The statement that passes it may at most double an array.
+    EXPECT_LE(level->Allowance()->Kept(), 2 * kAllowance) << row.what;
+    EXPECT_EQ(seen.Count(row.line), 1) << row.what;
+  }
+}
