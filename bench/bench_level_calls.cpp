@@ -3,7 +3,7 @@
 // statement budget spent (or the run stopped by the level's allowance).
 // The time of a row is the frame's; a frame under 2 s keeps such a level
 // above 10 frames in 20 s. "kept" is what the level's allowance counts
-// after the rows's frames.
+// after the row's frames.
 #include <benchmark/benchmark.h>
 
 #include <memory>
