@@ -15,6 +15,7 @@
 #include "world/levels/LevelReads.h"
 #include "world/levels/SaidOnce.h"
 #include "script/ScriptAllowance.h"
+#include "script/ScriptCosts.h"
 #include "script/memory/VMRef.h"
 #include "world/map/LevelDot.h"
 #include "world/races/RaceEnd.h"
@@ -144,7 +145,7 @@ class Level final : public ILevel {
   std::vector<const VMScope*> running_;
   // Lines the language's print may still write, over the level's life, as
   // for a stranger's script: the game print (level.print) is the level's own.
-  int64_t printsLeft_ = LevelBudget::kMostPrintedLines;
+  int64_t printsLeft_ = ScriptCosts::kMostPrintedLines;
   bool printsSpentSaid_ = false;                // said once that they are spent
   std::map<std::string, SaidOnce> faultsSaid_;  // fault lines logged, by entry
   std::vector<std::string> queuedEvents_;       // raised while the event program ran

@@ -2,7 +2,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "script/ScriptCosts.h"
 #include "script/ScriptRunLimits.h"
 
 // A level's limits, in one table. A level script may come from the
@@ -83,9 +82,6 @@ struct LevelBudget {
   // The longest text a level call shows or keeps (an objective, a shown
   // text, a message, a name): the longest shipped one is under 300 bytes.
   static constexpr size_t kMostTextBytes = 4096;
-  // Lines the language's print may write over the level's life, as a
-  // stranger's script may.
-  static constexpr int64_t kMostPrintedLines = ScriptCosts::kMostPrintedLines;
   // Events one event may raise in a chain.
   static constexpr int kMostChainedEvents = 32;
   // Distinct refusals (sub-scripts, names of files) and distinct faults of

@@ -560,8 +560,6 @@ TEST_F(LevelFunctionsTest, TheCameraFollowsLivingCreaturesAndEggs) {
   EXPECT_EQ(host.followed, (std::vector<b2Body*>{CreatureAt(0)->GetBody(), Eggs()[0]->body}));
 }
 
-}  // namespace
-
 // add_layer and add_beacon in a loop each made art drawn every frame for
 // the level's life (1 frame in 15 s, +1.5 GB): each pays for its work, a
 // level adds only so many, and what they keep counts against the level's
@@ -600,3 +598,5 @@ TEST_F(LevelFunctionsTest, ALoopOfLayersOrBeaconsAddsOnlySoManyAndKeepsWithinThe
     EXPECT_EQ(seen.Count(row.line), 1) << row.what;
   }
 }
+
+}  // namespace

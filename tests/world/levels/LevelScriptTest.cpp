@@ -492,8 +492,6 @@ TEST_F(LevelScriptTest, YieldInUpdateResumesNextFrameAndLoadingRunsInitializeOnc
   EXPECT_EQ(log.lines, (std::vector<std::string>{"first", "second"}));
 }
 
-}  // namespace
-
 // A level whose update counts the turns of a loop without end in `n` (a
 // global of the update program) over the texts s (1,000 characters) and t.
 std::string LoopLevel(const std::string& body) {
@@ -545,3 +543,5 @@ TEST_F(LevelScriptTest, WhatALevelKeepsStaysWithinItsAllowance) {
     EXPECT_EQ(seen.Count(row.line), 1) << row.what;
   }
 }
+
+}  // namespace
