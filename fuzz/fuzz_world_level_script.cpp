@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     World().levelHost = &game;
     {
       Level level(Shared());
-      level.budget = {20000, 1 << 20};
+      level.budget = {20000, 1 << 20, 4 << 20};
       level.InitFromScript("fuzz/level.mc");
       while (!level.Loaded()) level.UpdateLoading();
       for (int frame = 0; frame < 3; ++frame) {

@@ -43,6 +43,7 @@ int SaturatingInt(float value) {
 }
 
 Ref<VMValue> NumberValue(float value) { return VMValue::FromNumber(value); }
+Ref<VMValue> Flag(bool on) { return VMValue::FromNumber(on ? 1.0f : 0.0f); }
 
 // Code units of a value's text; 0 for any other value.
 int64_t TextUnits(const VMValue* value) {
@@ -55,7 +56,6 @@ std::string LoggedValue(const std::string& text) {
   constexpr size_t kMostShown = 200;
   return text.size() > kMostShown ? text.substr(0, kMostShown) + "..." : text;
 }
-Ref<VMValue> Flag(bool on) { return VMValue::FromNumber(on ? 1.0f : 0.0f); }
 
 // The game being played, or none with an ERROR line naming what needed it.
 // Writes pass report false: an assignment reads first, which reported it.
@@ -254,7 +254,7 @@ void LevelScriptInterface::Set(VMScope&, const std::string& var, const Ref<VMVal
 void LevelScriptInterface::SetVariable(const std::string& var, const std::string& text, float number,
                                        const Ref<VMValue>& value) {
   LevelDot* dot = level ? level->dot.get() : nullptr;
-  const std::string call = "level." + var + " =";
+  const std::string call = "level." + var;
   // The map shows the name and the description; the level keeps all four.
   const bool shown = var == "name" || var == "desc" || var == "icon" || var == "event_name";
   if (shown && (!TakeShownText(call, text) || !KeepInSlot(call, var, static_cast<int64_t>(text.size())))) return;
