@@ -508,19 +508,20 @@ std::string LoopLevel(const std::string& body) {
 // stops with one line, or the call is refused with one line; the level
 // goes on, and what it keeps stays within the allowance.
 TEST_F(LevelScriptTest, WhatALevelKeepsStaysWithinItsAllowance) {
-  constexpr int64_t kAllowance = int64_t{1} << 20;
+  constexpr int64_t kAllowance = int64_t{256} << 10;
   // A sub-script of about 22 kB with the entries e, ee, eee, ...: each
-  // entry of it compiled is kept.
+  // entry of it compiled is kept, most of the allowance.
   std::string big = "var l = registerlevel();\n";
   for (int i = 0; i < 2000; ++i) big += "var a = 1;\n";
   for (int i = 1; i <= 20; ++i) big += std::string(i, 'e') + " = func() {};\n";
   roots.WriteData("levels/t/big.mc", big);
-  const char* const kStopped = "Kept more than the allowance of 1048576 bytes (not logged again)";
-  const char* const kRefused = "keeps all it may (1048576 bytes); refused level.";
+  const std::string allowance = std::to_string(kAllowance) + " bytes";
+  const std::string kStopped = "Kept more than the allowance of " + allowance + " (not logged again)";
+  const std::string kRefused = "keeps all it may (" + allowance + "); refused level.";
   const struct {
     const char* what;
     const char* body;
-    const char* line;  // said once over the frames
+    std::string line;  // said once over the frames
   } rows[] = {
       {"new long texts kept", "keep.push(s + n);", kStopped},
       {"numbers kept", "keep.push(0);", kStopped},
@@ -535,7 +536,7 @@ TEST_F(LevelScriptTest, WhatALevelKeepsStaysWithinItsAllowance) {
   };
   for (const auto& row : rows) {
     WorldLog seen;
-    Play(LoopLevel(row.body), "t/level.mc", {.statements = 1000000, .build = int64_t{256} << 20, .kept = kAllowance});
+    Play(LoopLevel(row.body), "t/level.mc", {.statements = 300000, .build = int64_t{256} << 20, .kept = kAllowance});
     for (int frame = 0; frame < 2; ++frame) level->Update();
     ASSERT_NE(level->Allowance(), nullptr);
     // The statement that passes it may at most double an array.
