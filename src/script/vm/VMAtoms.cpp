@@ -22,6 +22,14 @@ VMAtomTable& Table() {
   return *table;
 }
 
+// What a name's entries take beyond its shared text (which counts itself):
+// the map's key, the UTF-8 copy and the slots.
+int64_t EntryBytes(const VMAtomTable& t, int32_t id) {
+  const auto at = static_cast<size_t>(id);
+  return VMAtoms::kEntryBytes +
+         static_cast<int64_t>(t.utf8[at].size() + t.strings[at]->Text().size() * sizeof(char16_t));
+}
+
 int32_t Add(VMAtomTable& t, std::u16string key, bool pinned) {
   const auto id = static_cast<int32_t>(t.strings.size());
   t.strings.push_back(pinned ? VMString::MakeUnowned(key) : VMString::Make(key));
@@ -56,7 +64,7 @@ int32_t InternKey(std::u16string_view name) {
   if (it != t.ids.end()) return it->second;
   const int32_t id = Add(t, std::move(key), false);
   (*vmMemory.keepers.table)[keeper].names.push_back(id);
-  VMKeep::Count(keeper, kEntryBytes + static_cast<int64_t>(t.utf8.back().size()));
+  VMKeep::Count(keeper, EntryBytes(t, id));
   return id;
 }
 
@@ -67,7 +75,7 @@ void Forget(uint32_t keeper) {
   for (const int32_t id : k.names) {
     const auto at = static_cast<size_t>(id);
     if (t.pinned[at]) continue;
-    VMKeep::Count(keeper, -(kEntryBytes + static_cast<int64_t>(t.utf8[at].size())));
+    VMKeep::Count(keeper, -EntryBytes(t, id));
     t.ids.erase(t.strings[at]->Text());
     t.strings[at] = VMString::MakeUnowned(std::u16string());
     std::string().swap(t.utf8[at]);
