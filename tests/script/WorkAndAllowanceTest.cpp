@@ -185,11 +185,15 @@ TEST_F(Allowance, ForgottenKeysLeaveTheNameTable) {
                 .output,
             "1.0\n");
   EXPECT_GE(VMAtoms::Find(u"stranger key one"), 0);
+  // Another owner's table uses one of its keys too (a level, another creature).
+  ScriptAllowance other(int64_t{64} << 20);
+  EXPECT_EQ(RunOwned(other, "u = {}; u['stranger key two'] = 5;").fault, "");
+  const int32_t shared = VMAtoms::Find(u"stranger key two");
   const int32_t pinned = VMAtoms::Intern(u"kept by game");
   const int64_t before = allowance.Kept();
   allowance.ForgetNames();
   EXPECT_EQ(VMAtoms::Find(u"stranger key one"), -1);
-  EXPECT_EQ(VMAtoms::Find(u"stranger key two"), -1);
+  EXPECT_EQ(VMAtoms::Find(u"stranger key two"), shared);
   EXPECT_EQ(VMAtoms::Find(u"kept by game"), pinned);
   EXPECT_LT(allowance.Kept(), before);
   // Keys made outside any owner stay for good.
