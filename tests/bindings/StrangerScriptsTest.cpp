@@ -187,6 +187,8 @@ TEST_F(StrangerScripts, TheirWorkIsPaidForAndWhatTheyKeepIsBounded) {
        "if (typeof(kk) != 'scope') { kk = {}; kk.n = 0; } var i = 0; while (i < 3000) { kk[kk.n] = {}; "
        "kk.n = kk.n + 1; i++; }",
        500, 0, "Kept more than the allowance", "nor will any more of its scripts"},
+      // The empty text has methods too.
+      {"methods of the empty text", Changed::Cell, "var e = ''; var k = e.find('a') + e.split(',').length;", 0, 0},
       {"a 31,000-unit literal", Changed::Cell, "var q = '" + std::string(31000, 'a') + "';", 0, 0,
        "Text longer than the limit"},
   };
@@ -214,8 +216,11 @@ TEST_F(StrangerScripts, TheirWorkIsPaidForAndWhatTheyKeepIsBounded) {
       EXPECT_GE(Printed(row.stop), 1) << row.name;
       EXPECT_GE(defaults, 1) << row.name;
     } else {
-      EXPECT_GE(Paid(*creature) - shippedPaid, runs * row.workPerRun / ScriptCosts::kUnitsPerStatement) << row.name;
       EXPECT_EQ(Printed("Runtime Error"), 0) << row.name;
+      EXPECT_EQ(defaults, 0) << row.name;
+      if (row.workPerRun > 0) {
+        EXPECT_GE(Paid(*creature) - shippedPaid, runs * row.workPerRun / ScriptCosts::kUnitsPerStatement) << row.name;
+      }
     }
     if (!row.key.empty()) {
       EXPECT_EQ(VMAtoms::Find(row.key), -1) << row.name;
