@@ -74,7 +74,7 @@ TEST_F(LabelTest, ALongTextIsLaidOutOnlyAsFarAsItIsDrawnOrTheGameLasts) {
     int lineCount;
     size_t mostLaidOut;  // bytes of the text on the lines
   } rows[] = {
-      {"many lines", 20, false, 31, 31 * 2},
+      {"many lines", 20, false, 31, 31},
       {"one line that never fills", 1 << 30, true, 1, 8192},
   };
   for (const auto& row : rows) {
