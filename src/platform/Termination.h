@@ -22,7 +22,8 @@ inline void Clear() { requested = 0; }
 constexpr int kPumpMs = 100;
 bool Poll();
 // Lets the window's pending events in and asks to end when they say so; the
-// frame loop sets it while it runs (none: Poll reads Requested alone).
+// frame loop sets it while it runs, and Poll uses it only on the thread that
+// set it (none: Poll reads Requested alone).
 using EventPump = void (*)();
 void SetEventPump(EventPump pump);
 

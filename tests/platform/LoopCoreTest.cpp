@@ -311,3 +311,35 @@ TEST(Device, WithoutALoopReadsDefaults) {
 }
 
 }  // namespace
+
+namespace {
+int pumped = 0;
+bool pumpAsks = false;
+void CountingPump() {
+  ++pumped;
+  if (pumpAsks) Termination::Request();
+}
+}  // namespace
+
+// Long work inside a frame asks Poll between its pieces: no events reach the
+// game meanwhile, so Poll lets them in now and then, and a window closed or
+// the quit keys pressed during the work (the pump asks then) end it too.
+TEST(Termination, PollLetsTheWindowsEventsInNowAndThen) {
+  pumped = 0;
+  pumpAsks = false;
+  EXPECT_FALSE(Termination::Poll());  // no pump: the request alone
+  Termination::SetEventPump(CountingPump);
+  EXPECT_FALSE(Termination::Poll());
+  EXPECT_EQ(pumped, 0);  // not before kPumpMs
+  usleep((Termination::kPumpMs + 20) * 1000);
+  EXPECT_FALSE(Termination::Poll());
+  EXPECT_EQ(pumped, 1);
+  EXPECT_FALSE(Termination::Poll());
+  EXPECT_EQ(pumped, 1);
+  pumpAsks = true;
+  usleep((Termination::kPumpMs + 20) * 1000);
+  EXPECT_TRUE(Termination::Poll());
+  EXPECT_EQ(pumped, 2);
+  Termination::SetEventPump(nullptr);
+  Termination::Clear();
+}
