@@ -63,7 +63,8 @@ TEST_F(LabelTest, AtMostThirtyOneLinesAreKept) {
 
 // A line is measured anew at each character: a level's text of millions
 // kept the game from ending. Lines past the last drawn one are not laid
-// out, and none once the game is asked to end.
+// out, none once the game is asked to end, and a line only as far as a
+// screen could show.
 TEST_F(LabelTest, ALongTextIsLaidOutOnlyAsFarAsItIsDrawnOrTheGameLasts) {
   std::string words;
   for (int i = 0; i < 10000; ++i) words += "w ";
@@ -75,7 +76,8 @@ TEST_F(LabelTest, ALongTextIsLaidOutOnlyAsFarAsItIsDrawnOrTheGameLasts) {
     size_t mostLaidOut;  // bytes of the text on the lines
   } rows[] = {
       {"many lines", 20, false, 31, 31},
-      {"one line that never fills", 1 << 30, true, 1, 8192},
+      {"long lines, asked to end", 20000, true, 3, 4096},
+      {"one line wider than any screen", 0, false, 1, ZelGuiLabel::kMostLineBytes},
   };
   for (const auto& row : rows) {
     if (row.askedToEnd) Termination::Request();

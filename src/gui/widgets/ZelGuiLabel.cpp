@@ -28,6 +28,11 @@ void ZelGuiLabel::SetFont(const std::string& name) {
 }
 
 void ZelGuiLabel::AddLine(std::string line) {
+  if (line.size() > kMostLineBytes) {
+    size_t cut = kMostLineBytes;
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;  // a whole character
+    line.resize(cut);
+  }
   lines[static_cast<size_t>(lineCount)] = std::move(line);
   if (lineCount < kMaxLines) ++lineCount;
 }
@@ -65,8 +70,7 @@ void ZelGuiLabel::SetText(const std::string& newText, int wrap) {
   if (wrap > 0) wrapWidth = wrap;
   lines.fill("");
   if (wrapWidth < 1 || text.empty()) {
-    lines[0] = text;
-    lineCount = 1;
+    AddLine(text);
   } else {
     Wrap();
   }
