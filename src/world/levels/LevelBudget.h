@@ -38,7 +38,7 @@ struct LevelBudget {
   // 10 kB. Compiling takes time and memory by the text, so a larger file is
   // refused before it is read.
   static constexpr size_t kMostScriptFileBytes = size_t{256} << 10;
-  // Syntax-error lines one compile of a level's file prints: a stranger's
-  // text may hold millions.
+  // Syntax-error lines the compiles of a level's files (its own, its
+  // sub-scripts') print in its life: a stranger's text may hold millions.
   static constexpr int kMostSyntaxErrorLines = 20;
 };
