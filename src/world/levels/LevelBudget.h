@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "script/ScriptRunLimits.h"
@@ -32,4 +33,12 @@ struct LevelBudget {
   // missing each time.
   static constexpr int kMostFileReadsPerRun = 256;
   static constexpr int kMostMissedFileReadsPerRun = 8;
+
+  // The largest level script or sub-script file: the game's own are under
+  // 10 kB. Compiling takes time and memory by the text, so a larger file is
+  // refused before it is read.
+  static constexpr size_t kMostScriptFileBytes = size_t{256} << 10;
+  // Syntax-error lines the compiles of a level's files (its own, its
+  // sub-scripts') print in its life: a stranger's text may hold millions.
+  static constexpr int kMostSyntaxErrorLines = 20;
 };
