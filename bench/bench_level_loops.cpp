@@ -8,22 +8,24 @@
 // No ROW runs every row; a ROW runs the rows whose names contain it
 // (`bench_level_loops fixture add_layer startup`). The report goes to
 // standard output; the game's console is counted and dropped (--log DIR:
-// kept in DIR/<row>.log).
-// Pinned (`taskset -c 6`) the figures vary less. Every row takes S seconds
-// and up to 3 more, plus its load: about 4 minutes in all at S = 5.
+// kept in DIR/<row>.log). Pinned (`taskset -c 6`) the figures vary less.
+// Every row takes S seconds and up to 3 more, plus its load: about 4 minutes
+// in all at S = 5.
 //
 // Level rows. The end-to-end tests' fixture level (the tutorial's room and
 // backdrop, in the player's level folder) with one piece more in its
 // update: "_loop" rows run it in `while (true) { ... }`, so each frame's
 // update runs until the level's statement budget stops it; "_each_frame"
 // rows run it once an update; globals a row keeps are made once (texts of
-// at most 10 million characters). The level loads (untimed) in a game window
-// with the real workshop (--headless-workshop: the one levelcheck plays
-// with), the recording draw backend and a clock moved one update per frame.
-// Then frames (the window's update and render) run for S seconds of wall
-// time (--seconds, 5 by default), paced at 60 a second as the game's frame
-// loop paces them (--unpaced: back to back); then the process gets SIGTERM,
-// which asks the game to end as the frame loop's handler does. Columns:
+// at most 10 million characters). The runscript rows' big.mc has lines of
+// 20 bytes: 60,000 of them, or as many as the most a level script may hold.
+// The level loads (untimed) in a game window with the real workshop
+// (--headless-workshop: the one levelcheck plays with), the recording draw
+// backend and a clock moved one update per frame. Then frames (the window's
+// update and render) run for S seconds of wall time (--seconds, 5 by
+// default), paced at 60 a second as the game's frame loop paces them
+// (--unpaced: back to back); then the process gets SIGTERM, which asks the
+// game to end as the frame loop's handler does. Columns:
 //   frames    frames done in the S seconds (one still running is not counted)
 //   per 20 s  the same scaled to 20 s (the unchanged fixture: about 1,200)
 //   RSS MB    growth of the peak resident set over the S seconds (including
@@ -40,11 +42,12 @@
 // Start-up rows. The world map reads the shipped levels' scripts and runs
 // each one's setinfo, one loading step a frame as the title screen's loading
 // does, with the player's level folder holding a sandbox level.mc: none
-// (the shipped one), one of 2 MB (a function of a million `a;` statements)
-// and one of 7.8 MB of `;`. "frames" is then the time until the map has read
-// every level, "-" when it had not after --startup-seconds (60 by default) or
-// the RSS cap; SIGTERM is sent then, or once the map is read. The other
-// columns count from the map's making.
+// (the shipped one), one of 2 MB (a function of a million `a;` statements),
+// one of 7.8 MB of `;`, and the largest a level script may be
+// (LevelBudget::kMostScriptFileBytes) of either kind. "frames" is then the
+// time until the map has read every level, "-" when it had not after
+// --startup-seconds (60 by default) or the RSS cap; SIGTERM is sent then, or
+// once the map is read. The other columns count from the map's making.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -95,6 +98,7 @@
 #include "world/headless/HeadlessWorkshop.h"
 #include "world/items/ItemTypes.h"
 #include "world/levels/Level.h"
+#include "world/levels/LevelBudget.h"
 #include "world/map/MapWindow.h"
 #include "world/rooms/TilesetScriptInterface.h"
 
@@ -226,20 +230,22 @@ std::string Globals(const std::string& made) {
 }
 
 const std::string kText13 = "s = 'a' * 1300000; ";
+// The most a level script file may hold.
+constexpr int kMostScriptBytes = static_cast<int>(LevelBudget::kMostScriptFileBytes);
 
 struct LevelRow {
   const char* name;
-  std::string top;     // top-level text after `var level`
-  std::string update;  // added to the update
-  bool bigSubscript = false;
+  std::string top;         // top-level text after `var level`
+  std::string update;      // added to the update
+  int subscriptLines = 0;  // big.mc beside the level: lines of 20 bytes
 };
 
-// A sub-script of 60,000 lines of 20 bytes, 1.2 MB.
-std::string BigSubscript() {
+// A sub-script of that many lines of 20 bytes.
+std::string BigSubscript(int lines) {
   std::string text;
-  text.reserve(1200000);
+  text.reserve(static_cast<size_t>(lines) * 20);
   char line[32];
-  for (int i = 0; i < 60000; ++i) {
+  for (int i = 0; i < lines; ++i) {
     std::snprintf(line, sizeof line, "var a = %010d;\n", i);
     text += line;
   }
@@ -248,6 +254,7 @@ std::string BigSubscript() {
 
 std::vector<LevelRow> LevelRows() {
   const std::string loop = "while (true) { ";
+  const std::string runscript = loop + "level.runscript(\"big\", \"e\" + n); n = n + 1; }";
   return {
       {"fixture_unchanged", "", ""},
       {"keep_push_5M_text_each_frame", Globals(""), "keep.push('x' * 5000000);"},
@@ -260,7 +267,8 @@ std::vector<LevelRow> LevelRows() {
       {"add_layer_loop", "", loop + "level.add_layer(\"back.svg\", \"\", -3, 500, 300); }"},
       {"add_beacon_loop", "", loop + "level.add_beacon(\"goal\", 100, 100); }"},
       {"timer_create_loop", Globals(""), loop + "level.timer_create(\"t\" + n, 5); n = n + 1; }"},
-      {"runscript_1.2MB_new_entry_loop", Globals(""), loop + "level.runscript(\"big\", \"e\" + n); n = n + 1; }", true},
+      {"runscript_1.2MB_new_entry_loop", Globals(""), runscript, 60000},
+      {"runscript_256kB_new_entry_loop", Globals(""), runscript, kMostScriptBytes / 20},
       {"set_objective_10M_each_frame", Globals("s = 'o' * 10000000;"), "level.set_objective(s);"},
       {"show_text_655k_each_frame", Globals("s = 'w' * 655000;"), "level.show_text(s);"},
       {"set_complete_message_1.3M_loop", Globals(kText13), loop + "level.set_complete_message(s); }"},
@@ -290,7 +298,7 @@ class PlayedFixture {
     for (const char* file : {"room.json", "back.svg"})
       roots.WriteUser(folder + file, Files::LoadText(SourceDir() + "/data/" + folder + file).value_or(""));
     roots.WriteUser(folder + "level.mc", FixtureLevel(row.top, row.update));
-    if (row.bigSubscript) roots.WriteUser(folder + "big.mc", BigSubscript());
+    if (row.subscriptLines > 0) roots.WriteUser(folder + "big.mc", BigSubscript(row.subscriptLines));
     Files::SetDataRoot(SourceDir() + "/data/");
     Files::SetUserRoot(roots.User());
     ResetAssetCaches();
@@ -384,21 +392,27 @@ struct StartupRow {
   std::function<std::string()> level;  // the player's sandbox level.mc; "" for none
 };
 
+// A level whose text ends with a function of `a;` statements, `bytes` long.
+std::string LongFunctionLevel(size_t bytes) {
+  std::string text =
+      "var level = registerlevel();\n"
+      "setinfo = func() { level.name = \"Mine\"; };\n"
+      "initialize = func() {};\nupdate = func() {};\nevent = func() {};\n"
+      "a = 0;\nlong = func() {\n";
+  const std::string end = "\n};\n";
+  text.reserve(bytes);
+  while (text.size() + 2 + end.size() <= bytes) text += "a;";
+  return text + end;
+}
+
 std::vector<StartupRow> StartupRows() {
   return {
       {"startup_shipped_levels", [] { return std::string(); }},
-      {"startup_own_level_2MB",
-       [] {
-         std::string text =
-             "var level = registerlevel();\n"
-             "setinfo = func() { level.name = \"Mine\"; };\n"
-             "initialize = func() {};\nupdate = func() {};\nevent = func() {};\n"
-             "a = 0;\nlong = func() {\n";
-         text.reserve(text.size() + 2000020);
-         for (int i = 0; i < 1000000; ++i) text += "a;";
-         return text + "\n};\n";
-       }},
+      {"startup_own_level_2MB", [] { return LongFunctionLevel(2000000); }},
       {"startup_own_level_7.8MB_semicolons", [] { return std::string(7800000, ';'); }},
+      // The largest a level may have, of either.
+      {"startup_own_level_256kB", [] { return LongFunctionLevel(kMostScriptBytes); }},
+      {"startup_own_level_256kB_semicolons", [] { return std::string(kMostScriptBytes, ';'); }},
   };
 }
 
