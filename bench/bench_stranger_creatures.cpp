@@ -9,7 +9,7 @@
 // and about 200 MB; run it pinned: `taskset -c 6 bench_stranger_creatures`
 // (--repeat N takes the median of N loads a row, 3 by default).
 //
-// `--seeds DIR` writes each row instead, as the creature-document fuzz
+// `--seeds DIR` writes each row of the shipped brain instead, as the creature-document fuzz
 // targets' seeds: DIR/body_creature_document/stranger_<row>.json, and for
 // rows that change one script on the shipped creature,
 // DIR/bindings_document_scripts/stranger_<row> (a byte naming the script's
@@ -311,10 +311,12 @@ int main(int argc, char** argv) {
   if (!seeds.empty()) {
     for (const Row& row : Rows()) {
       if (row.changed == Changed::None) continue;
+      // A brain of hundreds of cells takes the instrumented fuzz build half
+      // a minute a run: those rows stay in the test and here.
+      if (row.cells > 0) continue;
       std::string script;
       const ordered_json document = Stranger(shipped, row.changed, row.body, row.cells, &script);
       WriteFile(seeds + "/body_creature_document/stranger_" + row.name + ".json", document.dump());
-      if (row.cells > 0) continue;
       const char kind = row.changed == Changed::Channel ? 1 : row.changed == Changed::Light ? 2 : 0;
       WriteFile(seeds + "/bindings_document_scripts/stranger_" + row.name, std::string(1, kind) + script);
     }
