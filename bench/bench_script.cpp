@@ -1,11 +1,16 @@
-// Scanner and parser speed on a 10,000-line script: tokens and nodes per second.
+// Scanner and parser speed on a 10,000-line script: tokens and nodes per
+// second; and a level script as large as a level may have, of the densest
+// statements ("a;"): its compile time, and the bytes of tokens (held until
+// the parse ends) and of tree (kept) per byte of text.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "script/Parser2.h"
 #include "script/Scanner.h"
+#include "script/Token.h"
 #include "script/memory/VMString.h"
+#include "world/levels/LevelBudget.h"
 
 namespace {
 
@@ -50,6 +55,27 @@ void BM_ScanAndParse(benchmark::State& state) {
   state.counters["nodes/s"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ScanAndParse)->Unit(benchmark::kMillisecond);
+
+void BM_CompileLargestLevelScript(benchmark::State& state) {
+  std::string text = "f = func() {";
+  while (text.size() + 4 < LevelBudget::kMostScriptFileBytes) text += "a;";
+  text += "};";
+  const std::u16string source = Utf8ToUtf16(text);
+  size_t nodes = 0;
+  size_t tokens = 0;
+  for (auto _ : state) {
+    Ref<ScriptProgram> program = MakeRef<ScriptProgram>();
+    Parser2 parser(*program);
+    parser.Tokenize(source);
+    parser.Parse();
+    tokens = parser.TokenCount();
+    nodes = program->NodeCount();
+  }
+  const double bytes = static_cast<double>(text.size());
+  state.counters["token bytes/byte"] = static_cast<double>(tokens * sizeof(Token)) / bytes;
+  state.counters["tree bytes/byte"] = static_cast<double>(nodes * sizeof(ParserNode)) / bytes;
+}
+BENCHMARK(BM_CompileLargestLevelScript)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -126,6 +126,8 @@ void Dendrell::OnUpdate() {
   Shared().timeKeeper->profiling = services.input->Down(kKeyFullStop);
   Shared().timeKeeper->BeginSection("_upda");
   services.input->Update();
+  // The quit keys end the game in every state, while it still loads too.
+  if (services.input->Down(kKeyCtrl) && services.input->Hit(KeyCode::kQ)) EndGracefully();
   services.sound->UpdateChannels();
   services.sound->UpdateMusic();
   services.async->Dispatch();
@@ -309,7 +311,6 @@ void Dendrell::HandleDebugKeys() {
     }
   }
   if (input.Down(kKeyCtrl) && input.Hit(KeyCode::kP)) screenshotRequested = true;
-  if (input.Down(kKeyCtrl) && input.Hit(KeyCode::kQ)) EndGracefully();
 }
 
 void Dendrell::NewGame(const std::string& levelPath) {

@@ -456,6 +456,12 @@ std::unique_ptr<Creature> Build(ordered_json kept, DishEngine& dish) {
   LoadDocumentScripts(*scripts, &document[6], &document[5], lights);
   brain.documentScripts = scripts;
   DocumentScriptsScope reading(scripts.get());
+  // The keys its scripts made while it loaded do not outlive the load (the
+  // document forgets any made later when it goes).
+  struct ForgetKeys {
+    DocumentScripts& scripts;
+    ~ForgetKeys() { scripts.allowance.ForgetNames(); }
+  } forgetKeys{*scripts};
 
   DroppedSynapses dropped;
   LoadBiobitsFromJson(document[4], brain, &dropped);

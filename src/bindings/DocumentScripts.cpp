@@ -43,9 +43,9 @@ Ref<ScriptInterface> NewScriptInterface(ScriptKind kind) {
 
 ScriptRunLimits DocumentScriptLimits() {
   ScriptRunLimits limits;
-  limits.maxCallDepth = 32;
-  limits.maxTextLength = 16384;
-  limits.maxArrayLength = 4096;
+  limits.maxCallDepth = DocumentLimits::kCallDepth;
+  limits.maxTextLength = DocumentLimits::kTextLength;
+  limits.maxArrayLength = DocumentLimits::kArrayLength;
   limits.protectRootNames = true;
   return limits;
 }
@@ -68,7 +68,7 @@ DocumentScripts::~DocumentScripts() {
 
 bool DocumentScripts::Add(ScriptKind kind, int64_t statedHash, const std::string& text) {
   const std::string what = std::string(KindName(kind)) + " script " + std::to_string(statedHash);
-  if (text.size() > kMaxTextBytes) {
+  if (text.size() > DocumentLimits::kMaxTextBytes) {
     Log("ERROR: the creature document's " + what + " is longer than 32 KiB; it is left out");
     return false;
   }
@@ -85,7 +85,7 @@ bool DocumentScripts::Add(ScriptKind kind, int64_t statedHash, const std::string
     Log("ERROR: the creature document holds two texts for its " + what + "; the second is left out");
     return false;
   }
-  if (ownBytes_ + text.size() > kMaxOwnBytes) {
+  if (ownBytes_ + text.size() > DocumentLimits::kMaxOwnBytes) {
     if (!full_) {
       Log("ERROR: the creature document's scripts pass 256 KiB in all; its " + what + " and any after it are left out");
     }
@@ -98,6 +98,7 @@ bool DocumentScripts::Add(ScriptKind kind, int64_t statedHash, const std::string
   script->document = this;
   // Its syntax errors in a few lines: a 32 KiB text may hold thousands.
   ScopedScriptPrintCap quiet(20);
+  const ScopedAllowance counted(&allowance);
   if (!script->Compile()) {
     Log("ERROR: the creature document's " + what + " cannot be read; it is left out");
     return false;

@@ -5,6 +5,8 @@
 
 #include "bindings/ScriptInterface.h"
 #include "brain/BrainScripts.h"
+#include "script/ScriptAllowance.h"
+#include "script/ScriptCosts.h"
 #include "script/ScriptLimits.h"
 
 class Brain;
@@ -17,8 +19,10 @@ class VM;
 // stays here, compiled under the document machine, and is found before the
 // game's scripts by the objects of this document only. Nothing here ever
 // enters or shadows the game's caches. Kept with the creature's brain.
-class DocumentScripts : public BrainScripts {
- public:
+// What a creature document's scripts may use, in one table: the creature's
+// limits. A stranger's creature must load, or be refused, within a couple of
+// seconds and a couple of hundred megabytes, whatever its scripts do.
+struct DocumentLimits {
   // Longest script text a document may carry, in bytes.
   static constexpr size_t kMaxTextBytes = 32 * 1024;
   // Most bytes of text a document keeps as its own, all kinds together:
@@ -26,6 +30,33 @@ class DocumentScripts : public BrainScripts {
   // hundred times its size; a document of 32 KiB texts up to its size cap
   // would take most of a gigabyte.
   static constexpr size_t kMaxOwnBytes = 256 * 1024;
+  // Statements all of a document's script runs may take, and one run.
+  static constexpr int64_t kStatements = 2000000;
+  static constexpr int64_t kStatementsPerRun = 20000;
+  // Bytes of text and array slots they may make in all, and one run.
+  static constexpr int64_t kBuildBytes = int64_t{16} << 20;
+  static constexpr int64_t kBuildBytesPerRun = int64_t{4} << 20;
+  // What its scripts may hold at once: texts, arrays, tables and the names
+  // of their keys, kept between runs or not yet freed.
+  static constexpr int64_t kKeptBytes = int64_t{64} << 20;
+  // Lines their print may write over the document's life.
+  static constexpr int64_t kPrintedLines = ScriptCosts::kMostPrintedLines;
+  // One run's nesting of calls, and its longest text and array.
+  static constexpr int32_t kCallDepth = 32;
+  static constexpr size_t kTextLength = 16384;
+  static constexpr size_t kArrayLength = 4096;
+};
+
+// The scripts of one creature document (its cell, channel and light
+// sections). Document texts are untrusted: each entry's hash is recomputed
+// and an entry that does not match, or is too long, is dropped. A text equal
+// to the game's own text under its hash uses the game's script; any other
+// stays here, compiled under the document machine, and is found before the
+// game's scripts by the objects of this document only. Nothing here ever
+// enters or shadows the game's caches. Kept with the creature's brain.
+class DocumentScripts : public BrainScripts {
+ public:
+  static constexpr size_t kMaxTextBytes = DocumentLimits::kMaxTextBytes;
 
   DocumentScripts() = default;
   ~DocumentScripts() override;
@@ -41,12 +72,16 @@ class DocumentScripts : public BrainScripts {
   size_t OwnCount(ScriptKind kind) const { return tables_[static_cast<int>(kind)].size(); }
 
   // Statements all of this document's script runs may still take.
-  int64_t remainingStatements = 2000000;
+  int64_t remainingStatements = DocumentLimits::kStatements;
   // Bytes of text and array slots they may still make.
-  int64_t remainingBuild = int64_t{16} << 20;
+  int64_t remainingBuild = DocumentLimits::kBuildBytes;
   // Lines their print may still write; once spent, said once.
-  int64_t remainingPrints = 100;
+  int64_t remainingPrints = DocumentLimits::kPrintedLines;
   bool printsSpentSaid = false;
+  // What its scripts hold. Its programs are compiled under it too, so what
+  // their top level keeps counts.
+  ScriptAllowance allowance{DocumentLimits::kKeptBytes};
+  bool allowanceSpentSaid = false;
 
  private:
   std::map<int32_t, Ref<ScriptInterface>> tables_[kScriptKindCount];

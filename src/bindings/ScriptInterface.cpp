@@ -6,15 +6,10 @@
 #include "app/Log.h"
 #include "bindings/ScriptCache.h"
 #include "bindings/DocumentScripts.h"
+#include "script/ScriptAllowance.h"
 #include "script/ScriptLimits.h"
 #include "script/vm/VM.h"
 #include "script/memory/VMMemory.h"
-
-namespace {
-// Per run of one document script; the document as a whole has its own budgets.
-constexpr int64_t kStatementsPerRun = 20000;
-constexpr int64_t kBuildPerRun = int64_t{4} << 20;
-}  // namespace
 
 bool ScriptInterface::Compile() {
   VM& vm = document ? DocumentVM() : ScriptVM::Instance();
@@ -59,12 +54,21 @@ bool RunScriptProgram(ScriptInterface& script, const char* kindName) {
     return true;
   }
   DocumentScripts& document = *script.document;
-  int64_t budget = std::min(kStatementsPerRun, document.remainingStatements);
+  int64_t budget = std::min(DocumentLimits::kStatementsPerRun, document.remainingStatements);
   if (vmMemory.run.containedRuns > 0) budget = std::min(budget, ScriptLimits::remainingBudget);
-  const int64_t build = std::min(kBuildPerRun, document.remainingBuild);
-  if (budget <= 0 || build <= 0) {
-    Log("ERROR: the creature document's scripts used up their " + std::string(budget <= 0 ? "statements" : "memory") +
-        "; its " + std::string(kindName) + " script " + std::to_string(script.hash) + " was not run");
+  const int64_t build = std::min(DocumentLimits::kBuildBytesPerRun, document.remainingBuild);
+  if (budget <= 0 || build <= 0 || document.allowance.Spent()) {
+    // Past its allowance it says so once: a creature may have hundreds of cells.
+    const bool kept = budget > 0 && build > 0;
+    if (!kept || !document.allowanceSpentSaid) {
+      Log("ERROR: the creature document's scripts used up their " +
+          std::string(budget <= 0  ? "statements"
+                      : build <= 0 ? "memory"
+                                   : "allowance of what they may keep") +
+          "; its " + std::string(kindName) + " script " + std::to_string(script.hash) + " was not run" +
+          (kept ? ", nor will any more of its scripts" : ""));
+    }
+    if (kept) document.allowanceSpentSaid = true;
     return false;
   }
   ScriptRunLimits limits = DocumentScriptLimits();
@@ -80,6 +84,8 @@ bool RunScriptProgram(ScriptInterface& script, const char* kindName) {
     // Its calls' faults, thousands in a loop, in a few lines (inside a
     // creature's load, that load's limit counts them).
     const LogFaultLimit faults(50, "the creature document's " + std::string(kindName) + " script");
+    // What the run makes and keeps counts to the document.
+    const ScopedAllowance counted(&document.allowance);
     result = RunContained(limits, [&program, &left, &leftBuild] {
       Ref<VMValue> value = program->Run();
       left = ScriptLimits::remainingBudget;

@@ -13,12 +13,27 @@
 #include "platform/Clock.h"
 #include "platform/Fatal.h"
 #include "platform/InputState.h"
+#include "platform/KeyCodes.h"
 #include "platform/KeyTable.h"
 #include "platform/Termination.h"
 
 namespace {
 
 void OnTerm(int) { Termination::Request(); }
+
+// The window whose events long work lets in between frames.
+GLFWwindow* pumpedWindow = nullptr;
+
+// A close of the window or the quit keys (Ctrl+Q, which the game also reads
+// in its updates) pressed during long work ask the game to end.
+void PumpEvents() {
+  if (pumpedWindow == nullptr) return;
+  glfwPollEvents();
+  const InputState& input = GameInput();
+  if (glfwWindowShouldClose(pumpedWindow) || (input.Down(KeyCode::kCtrl) && input.Hits(KeyCode::kQ) > 0)) {
+    Termination::Request();
+  }
+}
 
 // Stays a function static: GLFW's error callback carries no user pointer.
 std::string& LastGlfwError() {
@@ -158,6 +173,9 @@ int Run(IApplication& app, SoundHooks sound) {
   sigemptyset(&term.sa_mask);
   sigaction(SIGTERM, &term, &previousTerm);
 
+  pumpedWindow = window;
+  Termination::SetEventPump(PumpEvents);
+
   GameInput().Clear();
   GlfwWindow device(window);
   LoopCore core(app, GameClock(), device, GameInput(), std::move(sound));
@@ -201,6 +219,8 @@ int Run(IApplication& app, SoundHooks sound) {
     }
   }
 
+  Termination::SetEventPump(nullptr);
+  pumpedWindow = nullptr;
   sigaction(SIGTERM, &previousTerm, nullptr);
   glfwDestroyWindow(window);
   glfwTerminate();

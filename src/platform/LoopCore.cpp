@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/PlatformState.h"
+#include "platform/Termination.h"
 
 LoopCore::LoopCore(IApplication& app, IClock& clock, IDeviceWindow& window, InputState& input, SoundHooks sound)
     : app_(app),
@@ -41,7 +42,9 @@ int LoopCore::Frame() {
   };
   int updates = 0;
   bool ranAhead = false;
-  while (updates < kMaxUpdatesPerFrame && !suspended_ && !closed_) {
+  // Once the game is asked to end no further update runs: the frame loop
+  // ends the game before the next frame.
+  while (updates < kMaxUpdatesPerFrame && !suspended_ && !closed_ && !Termination::Requested()) {
     if (nextUpdateMs_ > now) {
       if (!quick()) break;
       ranAhead = true;

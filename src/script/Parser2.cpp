@@ -205,10 +205,12 @@ void Parser2::Tokenize(std::u16string source) {
 }
 
 void Parser2::NextToken() {
-  if (next_ < tokens_.size())
+  if (next_ < tokens_.size()) {
+    if (next_ % kTokensPerEndCheck == kTokensPerEndCheck - 1) StopReadingIfAskedToEnd();
     current_ = std::move(tokens_[next_++]);
-  else
+  } else {
     current_ = Token();
+  }
 }
 
 std::string Parser2::CurrentText() const { return Utf16ToUtf8(current_.text); }

@@ -1,6 +1,8 @@
 #include "script/Scanner.h"
 
+#include "platform/Termination.h"
 #include "script/ScriptFault.h"
+#include "script/ScriptLimits.h"
 #include "script/memory/VMString.h"
 
 namespace {
@@ -10,6 +12,12 @@ bool IsDigit(int32_t c) { return c >= '0' && c <= '9'; }
 
 std::string CharText(int32_t c) { return Utf16ToUtf8(std::u16string(1, static_cast<char16_t>(c))); }
 }  // namespace
+
+void StopReadingIfAskedToEnd() {
+  if (Termination::Poll() && !ScriptLimits::TrustedRun()) {
+    RaiseScriptFault(ScriptFaultKind::Scan, "Stopped reading the script: the game is asked to end");
+  }
+}
 
 bool IsIdentifierStart(int32_t c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$' || c > 128;
@@ -85,6 +93,7 @@ std::vector<Token> Scanner::Scan(std::u16string source) {
     }
     if (ScanString() || ScanNumber() || ScanOperator() || ScanIdentifier()) {
       tokens_.push_back(std::move(token_));
+      if (tokens_.size() % kTokensPerEndCheck == 0) StopReadingIfAskedToEnd();
       continue;
     }
     RaiseScriptFault(ScriptFaultKind::Scan,

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,6 +47,12 @@ class Scanner {
   int32_t line_ = 0;
   int32_t lineStart_ = 0;
 };
+
+// Reading a large text (scanning, parsing) stops as a failed read, a
+// ScriptFault of kind Scan, once the game is asked to end: it asks every
+// kTokensPerEndCheck tokens. The game's own scripts are read to the end.
+constexpr size_t kTokensPerEndCheck = 4096;
+void StopReadingIfAskedToEnd();
 
 // Identifier characters: letters, "_", "$" and every code above 128 start a
 // name; digits may follow.

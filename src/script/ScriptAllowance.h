@@ -8,9 +8,10 @@
 // tables), and what its calls make the game keep for it (TryKeep). The
 // game's own scripts run under none.
 //
-// Past the limit, the run in force stops at its next statement with one
-// fault line, and so does every later run of the owner until it holds less
-// again; a call that would keep more is refused (TryKeep gives false).
+// Past the limit, the run in force stops with one fault line as soon as it
+// would make more (a text built, a slot or member added), and so does every
+// later run of the owner until it holds less again; a call that would keep
+// more is refused (TryKeep gives false).
 class ScriptAllowance {
  public:
   explicit ScriptAllowance(int64_t limitBytes);

@@ -29,7 +29,11 @@ void ScriptPrint(const std::string& line) {
     ConsolePrint(shown);
 }
 
-ScopedScriptPrintCap::ScopedScriptPrintCap(int shown) : saved_(Sinks().linesLeft) { Sinks().linesLeft = shown + 1; }
+ScopedScriptPrintCap::ScopedScriptPrintCap(int shown) : saved_(Sinks().linesLeft), allowed_(shown < 0 ? 0 : shown + 1) {
+  Sinks().linesLeft = allowed_;
+}
+
+int ScopedScriptPrintCap::Written() const { return allowed_ - Sinks().linesLeft; }
 
 ScopedScriptPrintCap::~ScopedScriptPrintCap() { Sinks().linesLeft = saved_; }
 

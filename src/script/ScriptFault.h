@@ -36,16 +36,20 @@ void SetScriptPrintSink(std::function<void(const std::string&)> sink);
 
 // While one lives, ScriptPrint writes the first `shown` lines, then one
 // saying that more are not, and drops the rest: a stranger's text may hold
-// thousands of faults.
+// thousands of faults. Below 0 it writes none.
 class ScopedScriptPrintCap {
  public:
   explicit ScopedScriptPrintCap(int shown);
   ~ScopedScriptPrintCap();
   ScopedScriptPrintCap(const ScopedScriptPrintCap&) = delete;
   ScopedScriptPrintCap& operator=(const ScopedScriptPrintCap&) = delete;
+  // The lines written under it so far, counting the one that says more are
+  // not shown.
+  int Written() const;
 
  private:
   int saved_;
+  int allowed_;
 };
 
 // The run-log copy of fault lines: the game installs its game print here,

@@ -30,7 +30,16 @@ int64_t Outer(int64_t saved, int64_t used) { return saved == kNoBudget ? kNoBudg
   RaiseScriptFault(ScriptFaultKind::Limit, "DazuV D.Edition Runtime Error: " + message);
 }
 
+void AllowanceCheck() {
+  // Cycles no one reaches may be what holds it: freed, they count no more.
+  if (vmMemory.heap.madeSinceCollect > 0) VMHeap::Collect();
+  if (!vmMemory.run.overAllowance) return;
+  const VMKeeper& keeper = (*vmMemory.keepers.table)[vmMemory.keepers.current];
+  LimitFault("Kept more than the allowance of " + std::to_string(keeper.limit) + " bytes");
+}
+
 void Build(int64_t bytes) {
+  if (vmMemory.run.overAllowance) AllowanceCheck();
   int64_t& left = vmMemory.run.remainingBuild;
   if (left == kNoBudget) return;
   left -= bytes;
@@ -103,14 +112,7 @@ void ChargeWork(int64_t units) {
 
 void StatementCheck() {
   if (vmMemory.run.remainingBudget < 0) BudgetExhausted();
-  if (vmMemory.run.overAllowance) {
-    // Cycles no one reaches may be what holds it: freed, they count no more.
-    if (vmMemory.heap.madeSinceCollect > 0) VMHeap::Collect();
-    if (vmMemory.run.overAllowance) {
-      const VMKeeper& keeper = (*vmMemory.keepers.table)[vmMemory.keepers.current];
-      LimitFault("Kept more than the allowance of " + std::to_string(keeper.limit) + " bytes");
-    }
-  }
+
   // Only a run under a budget is stopped: one without is in no contained
   // run, and a fault would have no one to end it.
   const VMMemory::Run& run = vmMemory.run;

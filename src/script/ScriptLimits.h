@@ -36,7 +36,9 @@ inline void CountStatement();
 void CheckTextLength(size_t length);
 void CheckArrayLength(size_t length);
 // Counts a text of `units` code units, or `slots` new array slots, that the
-// run is about to make against its build budget.
+// run is about to make against its build budget. Every way a run can grow
+// what it holds passes here, so here a run whose owner holds more than its
+// allowance (ScriptAllowance) is stopped.
 void BuildText(size_t units);
 void BuildSlots(size_t slots);
 // Enters one level of script or native call (and checks the stack).
@@ -59,8 +61,8 @@ void ChargeStatements(int64_t statements);
 void ChargeWork(int64_t units);
 // The same for `elements` array slots, table members or names.
 inline void ChargeElements(int64_t elements) { ChargeWork(elements * ScriptCosts::kUnitsPerElement); }
-// The slow path of CountStatement: the budget is spent, the owner in force
-// holds more than its allowance, or the game was asked to end, which stops a run under a budget (a level's script, a
+// The slow path of CountStatement: the budget is spent, or the game was
+// asked to end, which stops a run under a budget (a level's script, a
 // creature document's); the game's own scripts end by themselves, and a
 // fault in them would end the game as a crash.
 void StatementCheck();
@@ -93,8 +95,7 @@ inline void ScriptLimits::CheckStack() {
 }
 
 inline void ScriptLimits::CountStatement() {
-  VMMemory::Run& run = vmMemory.run;
-  if ((--run.remainingBudget < 0) | run.overAllowance | Termination::Requested()) [[unlikely]]
+  if (--vmMemory.run.remainingBudget < 0 || Termination::Requested()) [[unlikely]]
     StatementCheck();
 }
 

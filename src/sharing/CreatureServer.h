@@ -43,7 +43,10 @@ class CreatureServer final : public IHttpRequestListener {
  public:
   static constexpr const char* kPublicPool = "tarninals";
   static constexpr size_t kCompletedLimit = 32;
-  static constexpr double kTransferTimeoutSeconds = 1000.0;
+  // A whole transfer: a creature of 9 kB at 300 bytes a second takes half
+  // a minute; a reply that keeps coming after a minute is given up, and the
+  // level falls back as for a silent server.
+  static constexpr double kTransferTimeoutSeconds = 60.0;
   // A server that does not answer is given up in seconds, not at the
   // transfer time-out: reaching it, and then each stretch that stays under
   // the stall speed. A creature file is some kB: under a quarter kB a

@@ -651,15 +651,21 @@ class DendrellDeathTest : public DendrellTest {
   }
 };
 
+// Also while the game still loads: the quit keys were read only once it had.
 TEST_F(DendrellDeathTest, CtrlQAndCloseEndGracefully) {
-  for (int viaClose = 0; viaClose < 2; ++viaClose) {
-    SCOPED_TRACE(viaClose ? "window close" : "Ctrl+Q");
+  const struct {
+    bool viaClose;
+    bool loaded;
+  } rows[] = {{false, true}, {true, true}, {false, false}, {true, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.viaClose ? "window close" : "Ctrl+Q") + (row.loaded ? "" : " while loading"));
     fs::remove_all(logs);
     EXPECT_EXIT(
         {
-          InitialiseAll();
+          driver.Updates(2);
+          if (row.loaded) InitialiseAll();
           Shared().options->SetString("creature", "kept", false);
-          Quit(viaClose);
+          Quit(row.viaClose);
         },
         testing::ExitedWithCode(0), "");
     EXPECT_THAT(ReadAll(roots.User() + "internal/settings.csv"), HasSubstr("creature\tkept\n"));

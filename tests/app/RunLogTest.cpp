@@ -4,7 +4,10 @@
 #include "support/FileSizeLimit.h"
 #include "support/TestServices.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/Log.h"
 #include "app/files/PrintLogger.h"
@@ -200,6 +203,35 @@ TEST_F(RunLogTest, GracefulEndArchivesTheRunLog) {
   // Lines after the archive start a new run log.
   Log("late line");
   EXPECT_EQ(ReadFile(logs + "crashlog.txt"), "late line\r\n");
+}
+
+// Each kept run log may be as large as the cap: at start only the newest
+// few of each kind stay, whatever else is in the folder.
+TEST_F(RunLogTest, OnlyTheNewestArchivesAndCrashLogsAreKept) {
+  const struct {
+    const char* prefix;
+    bool graceful;
+  } rows[] = {{"log_2020_5_7_9", true}, {"crashlog_2020-5-7_9", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.prefix);
+    fs::remove_all(logs);
+    fs::create_directories(logs);
+    WriteFile(logs + "notes.txt", "mine");
+    constexpr int kRuns = PrintLogger::kKeptArchives + 5;
+    for (int run = 0; run < kRuns; ++run) {
+      now.minute = 10 + run;
+      logger = PrintLogger::RotateCrashLog(true, logs);
+      Log("run " + std::to_string(run));
+      if (row.graceful) PrintLogger::ArchiveLog();
+    }
+    now.minute = 10 + kRuns;
+    logger = PrintLogger::RotateCrashLog(true, logs);
+    std::vector<std::string> expected{"crashlog.txt", "notes.txt"};
+    for (int run = kRuns - PrintLogger::kKeptArchives; run < kRuns; ++run)
+      expected.push_back(row.prefix + std::to_string(10 + run + (row.graceful ? 0 : 1)) + ".txt");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FileNames(logs), expected);
+  }
 }
 
 TEST_F(RunLogTest, LoggingSwitchedOff) {

@@ -11,14 +11,20 @@ write_settings enable_shaders=false
 mkdir -p "$WORK/internal/creatures"
 echo 'not a creature {' >"$WORK/internal/creatures/broken.json"
 UNTIL_RETRY=10
+# A machine loaded many times over takes long for each step: every wait is
+# on the game's own signs, with room to spare.
+UNTIL_LIMIT=90
+WAIT_LIMIT=90
 
 start_tutorial game
 # The book laid out once it has faded in; its teal body then begins left of
-# the middle in the row where the label stands (0.65 of the window's height).
+# the middle in the row where the label stands (0.65 of the window's height),
+# once a frame has drawn it.
 layout "help panel 'basics/'"
 ROW_Y=$((H * 65 / 100))
-window_shot before
-BOOK_X="$(python3 - "$WORK/before.window.bmp" $((ROW_Y + 12)) <<'PY'
+book_in_row() {
+  window_shot before
+  BOOK_X="$(python3 - "$WORK/before.window.bmp" $((ROW_Y + 12)) <<'PY'
 import struct, sys
 data = open(sys.argv[1], "rb").read()
 offset, = struct.unpack_from("<I", data, 10)
@@ -31,7 +37,9 @@ for x in range(w // 2):
         break
 PY
 )"
-[ -n "$BOOK_X" ] || fail "the pattern book is not open over the message's row"
+  [ -n "$BOOK_X" ]
+}
+await 90 "the pattern book open over the message's row" book_in_row
 # The message's row over the book's first 60 pixels.
 OVER_BOOK=("$BOOK_X" "$ROW_Y" $((BOOK_X + 60)) $((ROW_Y + 28)))
 WHITE='r > 235 and g > 235 and b > 235'
@@ -40,17 +48,18 @@ BEFORE="$(count_pixels "$WORK/before.window.bmp" "${OVER_BOOK[@]}" "$WHITE")"
 until_next "opening file window for folder 'creatures/'" held ctrl -- xdotool key --window "$WIN" s
 switch_to "SAVE / LOAD" "LOAD from DISC"
 type_name broken
+# The label fades in: white letters over the book. A loaded machine draws
+# few frames a second and the fade counts frames, while the message's time
+# runs on the clock: it may stand whole only briefly. The row is watched
+# without pause from the moment the file window closes.
+GO="$WORK/watch.go"
+python3 "$HERE/lib/watch_box.py" "$WIN" "$GO" 180 "${OVER_BOOK[@]}" "$WHITE" $((BEFORE + 40)) >"$WORK/watch.txt" &
+WATCH=$!
 until_line "Show: Failed to load broken." 1 press Return
 wait_line "closing file window"
-# The label fades in: white letters over the book, in one of a few pictures
-# (a loaded machine draws few frames a second, and the fade counts frames).
-letters_over_book() {
-  window_shot after
-  AFTER="$(count_pixels "$WORK/after.window.bmp" "${OVER_BOOK[@]}" "$WHITE")"
-  [ "$AFTER" -gt $((BEFORE + 40)) ]
-}
-within 10 letters_over_book \
-  || fail "the message lies under the pattern book: $BEFORE white pixels right of its edge before, $AFTER after"
+touch "$GO"
+wait "$WATCH" \
+  || fail "the message lies under the pattern book: $BEFORE white pixels right of its edge before, at most $(cat "$WORK/watch.txt") after"
 echo "ok: a failed load reads in full over the open pattern book"
 
 press_ctrl_q game

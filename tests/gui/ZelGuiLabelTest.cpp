@@ -2,6 +2,7 @@
 
 #include "GuiTestKit.h"
 #include "gui/widgets/ZelGuiLabel.h"
+#include "platform/Termination.h"
 
 namespace {
 
@@ -58,6 +59,37 @@ TEST_F(LabelTest, AtMostThirtyOneLinesAreKept) {
   EXPECT_FLOAT_EQ(l.size.y, 20 * 31 + 20 * 30 * 0.1f);
   l.DrawAll(Layer("hud"));
   EXPECT_EQ(TextsDrawn().size(), 31u);
+}
+
+// A line is measured anew at each character: a level's text of millions
+// kept the game from ending. Lines past the last drawn one are not laid
+// out, none once the game is asked to end, and a line only as far as a
+// screen could show.
+TEST_F(LabelTest, ALongTextIsLaidOutOnlyAsFarAsItIsDrawnOrTheGameLasts) {
+  std::string words;
+  for (int i = 0; i < 10000; ++i) words += "w ";
+  const struct {
+    const char* what;
+    int wrap;
+    bool askedToEnd;
+    int lineCount;
+    size_t mostLaidOut;  // bytes of the text on the lines
+  } rows[] = {
+      {"many lines", 20, false, 31, 31},
+      {"long lines, asked to end", 20000, true, 3, 4096},
+      {"one line wider than any screen", 0, false, 1, ZelGuiLabel::kMostLineBytes},
+  };
+  for (const auto& row : rows) {
+    if (row.askedToEnd) Termination::Request();
+    ZelGuiLabel l;
+    l.Init("", "fake", 0, 0);
+    l.SetText(words, row.wrap);
+    Termination::Clear();
+    EXPECT_EQ(l.lineCount, row.lineCount) << row.what;
+    size_t laidOut = 0;
+    for (const std::string& line : l.lines) laidOut += line.size();
+    EXPECT_LE(laidOut, row.mostLaidOut) << row.what;
+  }
 }
 
 TEST_F(LabelTest, SameTextKeepsItsWrapUnlessTheWidthChanges) {

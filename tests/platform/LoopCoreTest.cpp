@@ -10,6 +10,7 @@
 #include "platform/IApplication.h"
 #include "platform/InputState.h"
 #include "platform/LoopCore.h"
+#include "platform/Termination.h"
 #include "support/HeadlessDriver.h"
 
 namespace {
@@ -110,9 +111,11 @@ TEST(LoopCore, QuickStartRunsTheLoadingUpdatesAheadOnceAFrameIsShown) {
     int updates = 0;
     FakeClock* clock = nullptr;
     int64_t updateMs = 0;  // what each update takes
+    int askToEndIn = 0;    // the update that asks the game to end (from 1), or none
     void OnUpdate() override {
       ++updates;
       clock->Advance(updateMs);
+      if (updates == askToEndIn) Termination::Request();
     }
     bool Starting() const override { return updates < loading; }
   };
@@ -121,6 +124,7 @@ TEST(LoopCore, QuickStartRunsTheLoadingUpdatesAheadOnceAFrameIsShown) {
     int loading;
     int64_t updateMs;
     std::vector<int> updates;  // per frame, frames 1 ms apart from time 0
+    int askToEndIn = 0;
   };
   const Case cases[] = {
       // Off: the schedule alone, one update per period.
@@ -132,6 +136,9 @@ TEST(LoopCore, QuickStartRunsTheLoadingUpdatesAheadOnceAFrameIsShown) {
       {true, 10, 17, {1, 1, 1, 1}},
       // Nothing to load: the schedule alone.
       {true, 0, 0, {1, 0, 0, 0}},
+      // Asked to end while loading: no update after the one that asked, so
+      // the frame loop ends the game before the next level loads.
+      {true, 10, 0, {1, 1, 0, 0}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.quick) + " " + std::to_string(c.loading) + " " + std::to_string(c.updateMs));
@@ -140,6 +147,7 @@ TEST(LoopCore, QuickStartRunsTheLoadingUpdatesAheadOnceAFrameIsShown) {
     app.clock = &clock;
     app.loading = c.loading;
     app.updateMs = c.updateMs;
+    app.askToEndIn = c.askToEndIn;
     FakeWindow window{1024, 768};
     InputState input;
     LoopCore core{app, clock, window, input};
@@ -149,6 +157,7 @@ TEST(LoopCore, QuickStartRunsTheLoadingUpdatesAheadOnceAFrameIsShown) {
       clock.SetMs(std::max(clock.MonotonicMs(), static_cast<int64_t>(i)));
       got.push_back(core.Frame());
     }
+    Termination::Clear();
     EXPECT_EQ(got, c.updates);
     // After the loading updates the next one is at most a period away.
     EXPECT_LE(core.NextUpdateMs(), static_cast<double>(clock.MonotonicMs()) + 1000.0 / 60);
@@ -302,3 +311,35 @@ TEST(Device, WithoutALoopReadsDefaults) {
 }
 
 }  // namespace
+
+namespace {
+int pumped = 0;
+bool pumpAsks = false;
+void CountingPump() {
+  ++pumped;
+  if (pumpAsks) Termination::Request();
+}
+}  // namespace
+
+// Long work inside a frame asks Poll between its pieces: no events reach the
+// game meanwhile, so Poll lets them in now and then, and a window closed or
+// the quit keys pressed during the work (the pump asks then) end it too.
+TEST(Termination, PollLetsTheWindowsEventsInNowAndThen) {
+  pumped = 0;
+  pumpAsks = false;
+  EXPECT_FALSE(Termination::Poll());  // no pump: the request alone
+  Termination::SetEventPump(CountingPump);
+  EXPECT_FALSE(Termination::Poll());
+  EXPECT_EQ(pumped, 0);  // not before kPumpMs
+  usleep((Termination::kPumpMs + 20) * 1000);
+  EXPECT_FALSE(Termination::Poll());
+  EXPECT_EQ(pumped, 1);
+  EXPECT_FALSE(Termination::Poll());
+  EXPECT_EQ(pumped, 1);
+  pumpAsks = true;
+  usleep((Termination::kPumpMs + 20) * 1000);
+  EXPECT_TRUE(Termination::Poll());
+  EXPECT_EQ(pumped, 2);
+  Termination::SetEventPump(nullptr);
+  Termination::Clear();
+}

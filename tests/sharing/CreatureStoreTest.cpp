@@ -330,21 +330,47 @@ TEST_F(CreatureStoreTest, FaultsAreReportedAndChangeNothing) {
 // A store that takes the request and never answers, or answers at once and
 // then trickles the body at 2 bytes a second: with a stall limit of a second
 // the transfer gives up by itself, long before its time-out, and the level
-// that named the creature gets its own creature.
+// that named the creature gets its own creature. One that keeps sending,
+// above the stall speed, without end is given up at the whole-time limit;
+// a creature that takes half a minute to come still loads. The rows that
+// wait for a time run ten times faster than the game: the game's whole-time
+// limit a tenth as long, and the replies that come in it ten times as fast.
 TEST_F(CreatureStoreTest, AStoreThatNeverAnswersIsGivenUpAndTheLevelKeepsItsCreature) {
+  ASSERT_TRUE(Finished(Helper().Save("fish", true)));
+  constexpr double kScale = 10;
+  const struct {
+    const char* fault;
+    double stallSeconds;
+    const char* words;  // the HTTP client's, after the no-reply line; none: the creature loads
+  } rows[] = {
+      {"stall", 1.0, "Operation too slow"},
+      {"trickle", 1.0, "Operation too slow"},
+      // 300 bytes a second without end.
+      {"endless", CreatureServer::kStallTimeoutSeconds / kScale, "Operation timed out"},
+      // A 9 kB creature at 300 bytes a second.
+      {"slow", CreatureServer::kStallTimeoutSeconds / kScale, nullptr},
+  };
   int given = 0;
-  for (const char* fault : {"stall", "trickle"}) {
-    SCOPED_TRACE(fault);
-    InitCreatureServer(shared.Objects(), 10 * kShortTransferSeconds, 1.0);
-    Fault(fault);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.fault);
+    InitCreatureServer(shared.Objects(), CreatureServer::kTransferTimeoutSeconds / kScale, row.stallSeconds);
+    Control("/_test/fault", nlohmann::json{{"mode", row.fault}, {"rate", 300 * kScale}, {"size", 9000}}.dump());
     settings.SetString("creature", "fish", false);
+    logLines.clear();
     PlayInRoom(LevelText(""));
     EXPECT_EQ(window->Player(), nullptr);
     ASSERT_TRUE(UpdateUntil([&] { return window->Player() != nullptr; }));
-    EXPECT_EQ(Logged("ERROR: creature 'fish' was not loaded: no reply from the creature server: Operation too slow"),
-              ++given);
+    if (row.words == nullptr) {
+      EXPECT_EQ(Logged("was not loaded"), 0);
+      continue;
+    }
+    EXPECT_EQ(
+        Logged(std::string("ERROR: creature 'fish' was not loaded: no reply from the creature server: ") + row.words),
+        1);
     EXPECT_EQ(TheLevel().ShowTextLabel()->text, "Failed to load fish. No reply from the creature server.");
+    ++given;
   }
+  EXPECT_EQ(given, 3);
 }
 
 // A CA file that is no plain file of a CA bundle's size is refused in one

@@ -19,7 +19,11 @@ Test controls (no key needed), under /_test/:
                        (no answer), "trickle" (the headers at once, then the
                        body at 2 bytes a second), "drop" (the connection
                        closed mid-body),
-                       "lie" (a Content-Length longer than the body), "names"
+                       "lie" (a Content-Length longer than the body),
+                       "endless" (a chunked body at "rate" bytes a second,
+                       300 unless given, that never ends), "slow" (the
+                       object asked for, padded with spaces to "size" bytes,
+                       at "rate" bytes a second), "names"
                        (a listing of the given names), "redirect" (a 302 to
                        /_test/landed)
   GET  /_test/landed   where a redirect points: a creature document; the visit
@@ -78,6 +82,8 @@ class StoreHandler(BaseHandler):
         with lock:
             mode = fault.get("mode", "")
             names = list(fault.get("names", []))
+            rate = float(fault.get("rate", 300))
+            size = int(fault.get("size", 0))
         if not mode:
             return False
         if mode.startswith("status:"):
@@ -94,6 +100,10 @@ class StoreHandler(BaseHandler):
             time.sleep(3600)
         elif mode == "trickle":
             self.trickle("application/json")
+        elif mode == "endless":
+            self.endless(rate)
+        elif mode == "slow":
+            return self.slowly(rate, size)
         elif mode in ("drop", "lie"):
             body = b'{"items": [{"name": "cut.json"}, {"name": "off.json"}]}'
             self.send_response(200)
@@ -114,6 +124,44 @@ class StoreHandler(BaseHandler):
             self.send_json(200, {"kind": "storage#objects", "items": [{"name": n} for n in names]})
         else:
             self.error(500, "unknown fault " + mode)
+        return True
+
+    def endless(self, rate):
+        """A chunked body of spaces at `rate` bytes a second, in tenths of a
+        second, until the client gives up (or an hour went by)."""
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Transfer-Encoding", "chunked")
+        self.end_headers()
+        piece = b" " * max(1, int(rate / 10))
+        try:
+            for _ in range(36000):
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece))
+                self.wfile.flush()
+                time.sleep(0.1)
+        except OSError:
+            pass
+        self.close_connection = True
+
+    def slowly(self, rate, size):
+        """The stored object asked for, padded with spaces to `size` bytes, at
+        `rate` bytes a second in tenths of a second; False (the store answers
+        as usual) for anything else."""
+        parts = [urllib.parse.unquote(p) for p in urllib.parse.urlsplit(self.path).path.strip("/").split("/")]
+        with lock:
+            found = objects.get((parts[3], parts[5])) if len(parts) == 6 and parts[4] == "o" else None
+        if found is None or self.command != "GET":
+            return False
+        body = found + b" " * max(0, size - len(found))
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        step = max(1, int(rate / 10))
+        for at in range(0, len(body), step):
+            self.wfile.write(body[at:at + step])
+            self.wfile.flush()
+            time.sleep(0.1)
         return True
 
     def handle_any(self):

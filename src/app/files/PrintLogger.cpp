@@ -4,12 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/AppState.h"
 #include "app/Log.h"
@@ -125,6 +129,23 @@ bool EndsGracefully(const std::string& runLog, const std::string& lineEnd) {
   return false;
 }
 
+// Keeps the newest kKeptArchives of each kind of kept run log ("log_",
+// "crashlog_"), by the time each was written; each may hold the cap's bytes.
+void PruneArchives(const std::string& folder) {
+  for (const char* prefix : {"log_", "crashlog_"}) {
+    std::vector<std::pair<fs::file_time_type, std::string>> kept;
+    for (const std::string& name : Files::ListFolder(folder)) {
+      if (name.rfind(prefix, 0) != 0 || name.size() < 4 || name.compare(name.size() - 4, 4, ".txt") != 0) continue;
+      std::error_code ec;
+      const fs::file_time_type written = fs::last_write_time(folder + name, ec);
+      if (!ec && IsFile(folder + name)) kept.emplace_back(written, name);
+    }
+    if (kept.size() <= static_cast<size_t>(PrintLogger::kKeptArchives)) continue;
+    std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a > b; });
+    for (size_t i = PrintLogger::kKeptArchives; i < kept.size(); ++i) Remove(folder + kept[i].second);
+  }
+}
+
 // The stamp of an archive's name: DateStamp with "_" for "-".
 std::string ArchiveStamp() {
   std::string stamp = DateStamp();
@@ -184,6 +205,7 @@ std::unique_ptr<PrintLogger> PrintLogger::RotateCrashLog(bool useCrLf, const std
     }
     Remove(runLog);
   }
+  PruneArchives(folder);
 
   std::error_code ec;
   fs::create_directories(folder, ec);

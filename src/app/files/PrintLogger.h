@@ -41,13 +41,17 @@ inline constexpr const char* kGracefulEndLine = "~~~~~ ending with grace ~~~~~";
 // "crashlog_" + stamp (unless it ends with kGracefulEndLine, or an archive
 // already holds the same bytes: that run was killed while it archived, and
 // it is archived now). A kept copy never replaces an earlier one: a later
-// copy in the same minute gets "_2", "_3", ... before ".txt".
+// copy in the same minute gets "_2", "_3", ... before ".txt". Only the
+// newest kKeptArchives of each kind are kept.
 class PrintLogger {
  public:
   // The most a run log grows to: a runaway that prints without end stops
   // at this with one line that says so; the console takes lines on to its
   // own, larger cap.
   static constexpr int64_t kCapBytes = int64_t{32} << 20;
+  // Archives and crash logs kept of each kind: at each start the older ones
+  // go, as each may be as large as the cap.
+  static constexpr int kKeptArchives = 10;
 
   bool isOn = true;                       // lines reach the file only while on
   bool isReady = false;                   // the run log was created and may be appended to

@@ -1,9 +1,11 @@
 #include "gui/widgets/ZelGuiLabel.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "gui/Fonts.h"
 #include "gui/GuiText.h"
+#include "platform/Termination.h"
 #include "render/DrawLayer.h"
 
 ZelGuiLabel::ZelGuiLabel() = default;
@@ -26,22 +28,36 @@ void ZelGuiLabel::SetFont(const std::string& name) {
 }
 
 void ZelGuiLabel::AddLine(std::string line) {
+  if (line.size() > kMostLineBytes) {
+    size_t cut = kMostLineBytes;
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;  // a whole character
+    line.resize(cut);
+  }
   lines[static_cast<size_t>(lineCount)] = std::move(line);
   if (lineCount < kMaxLines) ++lineCount;
 }
 
 void ZelGuiLabel::Wrap() {
   // Lines break only after a space. A word wider than the wrap width never
-  // breaks: it ends up on a line of its own, however wide.
+  // breaks: it ends up on a line of its own, however wide. A line is
+  // measured anew at each character, so a text of millions takes long: it
+  // is laid out no further than its last drawn line, and no further at all
+  // once the game is asked to end.
+  constexpr size_t kCharsPerEndCheck = 4096;
   size_t lineStart = 0;
   size_t afterSpace = 0;
   const size_t n = text.size();
   for (size_t c = 0; c < n; ++c) {
+    if (c % kCharsPerEndCheck == kCharsPerEndCheck - 1 && Termination::Poll()) {
+      AddLine(text.substr(lineStart, c - lineStart));
+      return;
+    }
     const std::string_view head(text.data() + lineStart, c - lineStart);
     if (!head.empty() && head.back() == ' ') afterSpace = c;
     if (afterSpace != lineStart && GuiTextWidth(font, head) >= static_cast<float>(wrapWidth)) {
       AddLine(text.substr(lineStart, afterSpace - 1 - lineStart));
       lineStart = afterSpace;
+      if (lineCount == kMaxLines) return;
     }
     if (c == n - 1) AddLine(text.substr(lineStart));
   }
@@ -54,8 +70,7 @@ void ZelGuiLabel::SetText(const std::string& newText, int wrap) {
   if (wrap > 0) wrapWidth = wrap;
   lines.fill("");
   if (wrapWidth < 1 || text.empty()) {
-    lines[0] = text;
-    lineCount = 1;
+    AddLine(text);
   } else {
     Wrap();
   }

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,9 @@ class BitmapFont;
 class ZelGuiLabel : public ZelGuiElement {
  public:
   static constexpr int kMaxLines = 31;
+  // The most of one line laid out and drawn, more than any screen shows: a
+  // level's text of millions of characters was drawn whole every frame.
+  static constexpr size_t kMostLineBytes = 4096;
 
   ZelGuiLabel();
 

@@ -4,8 +4,8 @@
 #include "script/memory/VMMemory.h"
 
 // The counting of what owners keep (see VMMemory: keepers). Counting never
-// raises a fault: the run in force stops at its next statement when its
-// owner holds too much.
+// raises a fault: the run in force stops when it would make more while its
+// owner holds too much (ScriptLimits::BuildText and BuildSlots).
 namespace VMKeep {
 
 // The owner of the runs in force, 0 for the game.

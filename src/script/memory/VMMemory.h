@@ -174,8 +174,8 @@ struct VMMemory {
     int32_t containedRuns = 0;
     // Work units (ScriptCosts) not yet paid as a whole statement.
     int64_t workUnits = 0;
-    // The owner in force holds more than its allowance: the next statement
-    // stops the run.
+    // The owner in force holds more than its allowance: the run stops
+    // before it makes more.
     bool overAllowance = false;
   } run;
 };

@@ -1,5 +1,7 @@
 #include "script/vm/VM.h"
 
+#include <new>
+
 #include "platform/Fatal.h"
 #include "script/Parser2.h"
 #include "script/vm/VMBuiltins.h"
@@ -56,6 +58,11 @@ ScriptRunResult RunContained(const ScriptRunLimits& limits, const std::function<
   } catch (const ScriptFault& fault) {
     result.ok = false;
     result.faultLine = fault.Line();
+  } catch (const std::bad_alloc&) {
+    // Memory ran out inside the run: that run ends, not the game.
+    result.ok = false;
+    result.faultLine = "DazuV D.Edition Runtime Error: Out of memory";
+    if (limits.reportFaults) ReportScriptFault(result.faultLine);
   }
   if (limits.printBudget >= 0) result.printed = limits.printBudget - ScriptLimits::remainingPrints;
   return result;

@@ -10,9 +10,9 @@ struct VMAtomTable {
   std::unordered_map<std::u16string, int32_t> ids;
   std::vector<Ref<VMString>> strings;
   std::vector<std::string> utf8;
-  // 0 for a name an owner's run made as a key and may forget; 1 for every
-  // other name, which stays for good.
-  std::vector<uint8_t> pinned;
+  // The owner whose run made the name as a key, and who forgets it; 0 for
+  // every other name (and a key two owners use), which stays for good.
+  std::vector<uint32_t> owner;
 };
 
 namespace {
@@ -22,11 +22,19 @@ VMAtomTable& Table() {
   return *table;
 }
 
-int32_t Add(VMAtomTable& t, std::u16string key, bool pinned) {
+// What a name's entries take beyond its shared text (which counts itself):
+// the map's key, the UTF-8 copy and the slots.
+int64_t EntryBytes(const VMAtomTable& t, int32_t id) {
+  const auto at = static_cast<size_t>(id);
+  return VMAtoms::kEntryBytes +
+         static_cast<int64_t>(t.utf8[at].size() + t.strings[at]->Text().size() * sizeof(char16_t));
+}
+
+int32_t Add(VMAtomTable& t, std::u16string key, uint32_t owner) {
   const auto id = static_cast<int32_t>(t.strings.size());
-  t.strings.push_back(pinned ? VMString::MakeUnowned(key) : VMString::Make(key));
+  t.strings.push_back(owner == 0 ? VMString::MakeUnowned(key) : VMString::Make(key));
   t.utf8.push_back(Utf16ToUtf8(key));
-  t.pinned.push_back(pinned ? 1 : 0);
+  t.owner.push_back(owner);
   t.ids.emplace(std::move(key), id);
   return id;
 }
@@ -39,10 +47,10 @@ int32_t Intern(std::u16string_view name) {
   std::u16string key(name);
   auto it = t.ids.find(key);
   if (it != t.ids.end()) {
-    t.pinned[static_cast<size_t>(it->second)] = 1;
+    t.owner[static_cast<size_t>(it->second)] = 0;
     return it->second;
   }
-  return Add(t, std::move(key), true);
+  return Add(t, std::move(key), 0);
 }
 
 int32_t InternUtf8(std::string_view name) { return Intern(Utf8ToUtf16(name)); }
@@ -53,10 +61,15 @@ int32_t InternKey(std::u16string_view name) {
   VMAtomTable& t = Table();
   std::u16string key(name);
   auto it = t.ids.find(key);
-  if (it != t.ids.end()) return it->second;
-  const int32_t id = Add(t, std::move(key), false);
+  if (it != t.ids.end()) {
+    // Another owner's key in use by this one too: it stays.
+    uint32_t& owner = t.owner[static_cast<size_t>(it->second)];
+    if (owner != keeper) owner = 0;
+    return it->second;
+  }
+  const int32_t id = Add(t, std::move(key), keeper);
   (*vmMemory.keepers.table)[keeper].names.push_back(id);
-  VMKeep::Count(keeper, kEntryBytes + static_cast<int64_t>(t.utf8.back().size()));
+  VMKeep::Count(keeper, EntryBytes(t, id));
   return id;
 }
 
@@ -66,13 +79,13 @@ void Forget(uint32_t keeper) {
   VMAtomTable& t = Table();
   for (const int32_t id : k.names) {
     const auto at = static_cast<size_t>(id);
-    if (t.pinned[at]) continue;
-    VMKeep::Count(keeper, -(kEntryBytes + static_cast<int64_t>(t.utf8[at].size())));
+    if (t.owner[at] != keeper) continue;
+    VMKeep::Count(keeper, -EntryBytes(t, id));
     t.ids.erase(t.strings[at]->Text());
     t.strings[at] = VMString::MakeUnowned(std::u16string());
     std::string().swap(t.utf8[at]);
-    // Pinned from now on: no one can find it by its text again.
-    t.pinned[at] = 1;
+    // No one's from now on: no one can find it by its text again.
+    t.owner[at] = 0;
   }
   std::vector<int32_t>().swap(k.names);
 }

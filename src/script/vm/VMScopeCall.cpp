@@ -493,8 +493,9 @@ Val VMScope::EvalObjectLiteral(const ParserNode* n) {
 Val VMScope::CallStringMethod(const VMValue& textValue, const ParserNode* call) {
   ScriptLimits::CountStatement();
   // Held, not copied: an argument may store another text in the cell.
+  static const std::u16string empty;
   const Ref<VMString> held(textValue.TextObject());
-  const std::u16string& text = held->Text();
+  const std::u16string& text = held ? held->Text() : empty;
   const std::u16string& name = CalleeName(call);
   ValList args;
   EvalList(*this, call->second, args);

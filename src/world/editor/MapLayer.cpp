@@ -9,6 +9,7 @@
 #include "gui/widgets/ZelGuiButton.h"
 #include "gui/widgets/ZelGuiGraphic.h"
 #include "platform/KeyCodes.h"
+#include "platform/Termination.h"
 #include "platform/gfx/Image.h"
 #include "render/sprites/GraphicSprite.h"
 #include "world/levels/Level.h"
@@ -90,7 +91,11 @@ void MapLayer::UpdateLoading() {
   const int32_t step = loadingStep++;
   switch (step) {
     case 0:
-      if (!levels.empty()) {
+      // Asked to end: no further level is read (each runs its setinfo); the
+      // frame loop ends the game.
+      if (Termination::Requested()) {
+        --loadingStep;
+      } else if (!levels.empty()) {
         const std::string name = levels.front();
         levels.erase(levels.begin());
         LoadLevel(name);

@@ -94,4 +94,12 @@ struct LevelBudget {
   // What one layer sprite or one beacon keeps, about.
   static constexpr int64_t kSpriteBytes = 1024;
   static constexpr int64_t kBeaconBytes = 16 << 10;
+
+  // The largest level script or sub-script file: the game's own are under
+  // 10 kB. Compiling takes time and memory by the text, so a larger file is
+  // refused before it is read.
+  static constexpr size_t kMostScriptFileBytes = size_t{256} << 10;
+  // Syntax-error lines the compiles of a level's files (its own, its
+  // sub-scripts') print in its life: a stranger's text may hold millions.
+  static constexpr int kMostSyntaxErrorLines = 20;
 };

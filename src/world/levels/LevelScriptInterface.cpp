@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "platform/files/Files.h"
 #include "script/MathLibrary.h"
 #include "script/Parser2.h"
+#include "script/ScriptFault.h"
 #include "script/RandomLibrary.h"
 #include "script/ScriptCosts.h"
 #include "script/ScriptLimits.h"
@@ -96,6 +98,19 @@ std::string SyntaxErrorLine(const std::string& file, const SyntaxErrors& syntax)
          (syntax.count == 1 ? "" : "s") + ", the first at " + where + "; what failed to parse is left out";
 }
 
+// The line refusing a level script file of this many bytes; "" when it may
+// be compiled.
+std::string TooLargeScriptLine(const std::string& path, uint64_t bytes) {
+  if (bytes <= LevelBudget::kMostScriptFileBytes) return "";
+  return "ERROR: refused the level script '" + path + "': larger than the " +
+         std::to_string(LevelBudget::kMostScriptFileBytes) + " bytes a level script may have";
+}
+
+// The same, looked at before the file is read.
+std::string TooLargeScriptLine(const std::string& path) {
+  return TooLargeScriptLine(path, Files::FileSize(path).value_or(0));
+}
+
 }  // namespace
 
 std::string LevelScriptPath(const std::string& name) {
@@ -151,7 +166,16 @@ LevelScriptInterface& LevelScriptInterface::Load(Level* owner, const std::string
   if (!CheckLevelPathName(stripped, "level script")) return *this;
   const std::string path = LevelScriptPath(stripped + ".mc");
   Log("   path:(" + path + ")");
-  source = LoadLevelText(path);
+  std::string tooLarge = TooLargeScriptLine(path);
+  if (tooLarge.empty()) {
+    source = LoadLevelText(path);
+    tooLarge = TooLargeScriptLine(path, source.size());  // a file that grew since
+  }
+  if (!tooLarge.empty()) {
+    Log(tooLarge);
+    source.clear();
+    return *this;
+  }
   if (source.empty()) {
     // Without a source every entry call would fail; none of them runs.
     Log("ERROR: the level script '" + path + "' could not be read");
@@ -160,9 +184,14 @@ LevelScriptInterface& LevelScriptInterface::Load(Level* owner, const std::string
   Ref<VMScope>* programs[] = {&setinfoProgram, &initializeProgram, &updateProgram, &eventProgram};
   const char* entries[] = {"setinfo();", "initialize();", "update();", "event();"};
   SyntaxErrors syntax;
+  // The parser's lines come once per program: the level's allowance of
+  // them goes to the first.
+  ScopedScriptPrintCap fewLines(syntaxLinesLeft > 0 ? syntaxLinesLeft : -1);
   try {
     for (int i = 0; i < 4; ++i) *programs[i] = vm.Compile(source + entries[i], nullptr, "", i == 0 ? &syntax : nullptr);
+    syntaxLinesLeft -= fewLines.Written();
   } catch (const ScriptFault& fault) {
+    syntaxLinesLeft -= fewLines.Written();
     Log("ERROR: the level script '" + path + "' does not compile: " + fault.Line());
     for (Ref<VMScope>* program : programs) *program = Ref<VMScope>();
     return *this;
@@ -444,8 +473,19 @@ void LevelScriptInterface::RunSubscript(const VMArgs& arguments) {
       return;
     }
     const std::string path = LevelScriptPath(file + ".mc");
-    std::optional<std::string> read = ReadPaidLevelFile(path);
-    if (!read) return;
+    // Refused unread, and kept as one that does not compile.
+    std::string tooLarge = TooLargeScriptLine(path);
+    std::optional<std::string> read;
+    if (tooLarge.empty()) {
+      read = ReadPaidLevelFile(path);
+      if (!read) return;
+      tooLarge = TooLargeScriptLine(path, read->size());
+    }
+    if (!tooLarge.empty()) {
+      SayRefusalOnce(tooLarge);
+      subscriptCache.emplace(key, Ref<VMScope>());
+      return;
+    }
     std::string text = std::move(*read);
     if (!entry.empty()) text += entry + "();";
     // What it compiles to is kept for the level's life.
@@ -454,16 +494,20 @@ void LevelScriptInterface::RunSubscript(const VMArgs& arguments) {
     if (!Keep("level.runscript", kept)) return;
     Ref<VMScope> scope;
     SyntaxErrors syntax;
+    ScopedScriptPrintCap fewLines(syntaxLinesLeft > 0 ? syntaxLinesLeft : -1);
     try {
       scope = ScriptVM::Instance().Compile(text, nullptr, "", &syntax);
+      syntaxLinesLeft -= fewLines.Written();
     } catch (const ScriptFault& fault) {
+      syntaxLinesLeft -= fewLines.Written();
       // Kept as unreadable: an update that runs it every frame says so once.
       if (level) level->Keep(static_cast<int64_t>(key.size()) + LevelBudget::kEntryBytes - kept);
       subscriptCache.emplace(key, Ref<VMScope>());
       Log("ERROR: the level sub-script '" + file + "' does not compile: " + fault.Line());
       return;
     }
-    if (syntax.count > 0) Log(SyntaxErrorLine(path, syntax));
+    // Said once: the same file may run with many entries.
+    if (syntax.count > 0) SayRefusalOnce(SyntaxErrorLine(path, syntax));
     scope->DefineDelegate("registerlevel", Ref<IVMDelegate>(delegate));
     RegisterMathLibrary(*scope);
     RegisterRandomLibrary(*scope);

@@ -59,7 +59,8 @@ class LevelScriptInterface final : public VMNativeObject {
   std::string eventName;
   Tileset* tileset = nullptr;
   std::vector<std::string> subscriptFolders;
-  std::map<std::string, Ref<VMScope>> subscriptCache;  // by file and entry; none: it does not compile
+  std::map<std::string, Ref<VMScope>> subscriptCache;        // by file and entry; none: it does not compile
+  int syntaxLinesLeft = LevelBudget::kMostSyntaxErrorLines;  // that its compiles may still print
   Vector2 parallax{1.0f, 1.0f};
   std::vector<std::string> roomStamps;
   float parallaxZoom = 1.0f;

@@ -12,7 +12,7 @@
 #   held KEY... -- COMMAND...         COMMAND with the keys held down
 #   key_up KEY                        KEY let go, in WIN and on the server
 #   has_line LINE [N]                 $OUT holds N (1) lines holding LINE
-#   wait_line LINE [N] [LIMIT]        await has_line (30 s)
+#   wait_line LINE [N] [LIMIT]        await has_line (WAIT_LIMIT, 30 s)
 #   until_line LINE N INPUT...        send_until has_line (UNTIL_LIMIT 30 s,
 #                                     UNTIL_RETRY 3 s)
 #   until_next LINE INPUT...          until_line for one line more than now
@@ -103,8 +103,8 @@ has_line() {
   [ "${n:-0}" -ge "${2:-1}" ]
 }
 
-wait_line() {  # line, count, limit
-  await "${3:-30}" "'$1' (x${2:-1})" has_line "$1" "${2:-1}"
+wait_line() {  # line, count, limit (WAIT_LIMIT, 30 s, unless given)
+  await "${3:-${WAIT_LIMIT:-30}}" "'$1' (x${2:-1})" has_line "$1" "${2:-1}"
 }
 
 until_line() {  # line, count, input...

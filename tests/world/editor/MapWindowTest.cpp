@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Log.h"
 #include "app/Options.h"
 #include "gui/GuiTestKit.h"
 #include "gui/widgets/ZelGuiButton.h"
@@ -21,6 +22,7 @@
 #include "world/editor/MapLayer.h"
 #include "world/map/MapWindow.h"
 #include "world/map/UnlockedLevels.h"
+#include "platform/Termination.h"
 #include "platform/files/Files.h"
 
 namespace {
@@ -155,6 +157,21 @@ TEST_F(MapWindowTest, ItsLevelsAndItsSubmapsLevelsRunUnderItsBudget) {
   ASSERT_FALSE(map->CurrentLayer().dots.empty());
   GiveSubmap(Dot(0), {counting});
   EXPECT_EQ(LogCount("ERROR: stopped the level's setinfo"), 2);
+}
+
+// Asked to end while the map reads its levels at start (each runs its
+// setinfo, and a player's own may take long): no further level is read.
+TEST_F(MapWindowTest, AskedToEndItReadsNoFurtherLevel) {
+  World({{"a.mc", "level.name = \"A\"; level.print(\"asks\");"},
+         {"b.mc", "level.name = \"B\";"},
+         {"c.mc", "level.name = \"C\";"}});
+  SetLogMirror([this](const std::string& m) {
+    if (m == "asks") Termination::Request();
+    logLines.push_back(m);
+  });
+  Load();
+  Termination::Clear();
+  EXPECT_EQ(LogCount("MAKING LEVEL FROM SCRIPT"), 1);
 }
 
 TEST_F(MapWindowTest, RoomEditorButtonShowsOnlyWhenEnabledAndOpensTheEditor) {

@@ -125,6 +125,53 @@ TEST_F(LevelScriptTest, UnreadableOrUnsafeScriptsRunNothing) {
   }
 }
 
+// A level script or sub-script file larger than a script may be is refused
+// unread in one line (a 2 MB one in the player's folder kept the title away
+// for seconds, a sub-script run with a new entry each time grew by a
+// compile each); a file of thousands of syntax errors prints a few lines.
+TEST_F(LevelScriptTest, LargeOrBrokenScriptFilesCostAFewLines) {
+  const std::string pad(LevelBudget::kMostScriptFileBytes, ' ');
+  const std::string runs = LevelText("level.print(\"ran\");", "level.print(\"ran\");");
+  const std::string errors(5000, ';');
+  const std::string subscripts = "var i = 0; while (i < 50) { level.runscript(\"sub\", \"e\" + i); i = i + 1; }";
+  const struct {
+    const char* what;
+    bool user;            // the level in the player's folder, else the game's
+    std::string level;    // levels/t/level.mc
+    std::string sub;      // levels/t/sub.mc
+    const char* refused;  // the one refusal, or none
+    int mostPrinted;      // syntax-error lines printed in the level's life
+  } rows[] = {
+      {"the player's large level", true, runs + pad, "", "refused the level script '", 0},
+      {"the game's large level", false, runs + pad, "", "refused the level script 'levels/t/level.mc'", 0},
+      {"a large sub-script", false, LevelText("", subscripts), "level.print(\"ran\");" + pad,
+       "refused the level script 'levels/t/sub.mc'", 0},
+      {"a level of syntax errors", false, runs + errors, "", nullptr, LevelBudget::kMostSyntaxErrorLines + 1},
+      {"a sub-script of syntax errors", false, LevelText("", subscripts), errors, nullptr,
+       LevelBudget::kMostSyntaxErrorLines + 1},
+  };
+  for (const auto& row : rows) {
+    EmptyAssetCaches();
+    roots.WriteData("levels/t/level.mc", row.user ? runs : row.level);
+    if (row.user) roots.WriteUser("levels/t/level.mc", row.level);
+    roots.WriteData("levels/t/sub.mc", row.sub);
+    WorldLog seen;
+    ScriptPrintCapture printed;
+    Level made(TestServices::Objects());
+    made.InitFromScript("t/level.mc");
+    for (int i = 0; i < 4; ++i) made.UpdateLoading();
+    made.Update();
+    made.Update();
+    if (row.refused != nullptr) {
+      EXPECT_EQ(Lines(seen, "ran"), 0) << row.what;
+      EXPECT_EQ(seen.Count(row.refused), 1) << row.what;
+    }
+    EXPECT_LE(seen.Count("ERROR:"), 1) << row.what;
+    EXPECT_LE(static_cast<int>(printed.lines.size()), row.mostPrinted) << row.what;
+    if (row.user) std::filesystem::remove(roots.User() + "levels/t/level.mc");
+  }
+}
+
 TEST_F(LevelScriptTest, PrintLogsTheTextOrTheNumberForm) {
   const struct {
     const char* call;
@@ -168,25 +215,34 @@ TEST_F(LevelScriptTest, MissingArgumentsAndRunawayLoopsStopOnlyThatRun) {
   }
 }
 
+// Asks the game to end when a script calls it: a test's SIGTERM, sent from
+// inside the loop it stops.
+struct AskToEnd final : IVMDelegate {
+  Ref<VMValue> Invoke(VMScope&, const VMArgs&) override {
+    ++asked;
+    Termination::Request();
+    return {};
+  }
+  int asked = 0;
+};
+
 // SIGTERM while a level's update loops without end: the run stops at once,
 // not at the end of its budget (which a call that works slowly can make
-// long), and the frame ends so that the frame loop can end the game.
+// long), and the frame ends so that the frame loop can end the game. Each
+// loop runs its body a few times before it asks.
 TEST_F(LevelScriptTest, APendingTerminationStopsARunningScript) {
-  const char* const loops[] = {
-      "while (true) { }",
-      "while (true) { level.print(level.s); }",
-      "while (true) { print(level.s); }",
-      "var i = 0; while (true) { level.add_creature(\"nosuch\" + i, \"pos:1,2\"); i = i + 1; }",
-      "while (true) { level.load_room(\"room\"); }",
-      "var i = 0; while (true) { level.runscript(\"nosuch\" + i); i = i + 1; }",
+  const char* const bodies[] = {
+      "",
+      "level.print(level.s);",
+      "print(level.s);",
+      "level.add_creature(\"nosuch\" + n, \"pos:1,2\");",
+      "level.load_room(\"room\");",
+      "level.runscript(\"nosuch\" + n);",
   };
-  for (const char* loop : loops) {
+  for (const char* body : bodies) {
     struct Asked {
       Asked() {
-        SetLogMirror([this](const std::string& line) {
-          if (line == "running") Termination::Request();
-          lines.push_back(line);
-        });
+        SetLogMirror([this](const std::string& line) { lines.push_back(line); });
       }
       ~Asked() {
         SetLogMirror(nullptr);
@@ -195,15 +251,58 @@ TEST_F(LevelScriptTest, APendingTerminationStopsARunningScript) {
       std::vector<std::string> lines;
     } asked;
     ScriptPrintCapture printed;
-    Play(LevelText("", std::string("level.print(\"running\"); ") + loop), "t/level.mc", {20000000, 100000});
+    Play(LevelText("", std::string("var n = 0; while (true) { n = n + 1; if (n == 5) asktoend(); ") + body + " }"),
+         "t/level.mc", {20000000, 100000});
+    Ref<AskToEnd> ask = MakeRef<AskToEnd>();
+    level->script->updateProgram->DefineDelegate("asktoend", Ref<IVMDelegate>(ask.get()));
     level->variables["s"] = std::string(1000, 's');
     level->Update();
-    ASSERT_GE(asked.lines.size(), 2u) << loop;
-    EXPECT_EQ(std::count(asked.lines.begin(), asked.lines.end(), "running"), 1) << loop;
+    EXPECT_EQ(ask->asked, 1) << body;
+    ASSERT_FALSE(asked.lines.empty()) << body;
     EXPECT_EQ(asked.lines.back(),
               "ERROR: stopped the level's update of 't/level.mc': DazuV D.Edition Runtime Error: Stopped: the game is "
               "asked to end (not logged again)")
-        << loop;
+        << body;
+  }
+}
+
+// Asked to end while a large level script or sub-script is read: the read
+// stops as a failed compile, long before the end of the text.
+TEST_F(LevelScriptTest, APendingTerminationStopsTheCompileOfALargeScript) {
+  std::string statements;
+  for (int i = 0; i < 20000; ++i) statements += "a;";
+  roots.WriteData("levels/t/big.mc", statements);
+  const struct {
+    const char* what;
+    const char* askedAt;  // the logged line that asks the game to end
+    std::string update;
+    const char* said;
+  } rows[] = {
+      {"the level", "   path:(levels/t/level.mc)", statements,
+       "ERROR: the level script 'levels/t/level.mc' does not compile: Stopped reading the script: the game is asked "
+       "to end"},
+      {"a sub-script", "loading txt : 'levels/t/big.mc'", "level.runscript(\"big\");",
+       "ERROR: the level sub-script 't/big' does not compile: Stopped reading the script: the game is asked to end"},
+  };
+  for (const auto& row : rows) {
+    struct Asked {
+      explicit Asked(std::string at) : at(std::move(at)) {
+        SetLogMirror([this](const std::string& line) {
+          if (line == this->at) Termination::Request();
+          lines.push_back(line);
+        });
+      }
+      ~Asked() {
+        SetLogMirror(nullptr);
+        Termination::Clear();
+      }
+      std::string at;
+      std::vector<std::string> lines;
+    } asked(row.askedAt);
+    ScriptPrintCapture printed;
+    Play(LevelText("", row.update));
+    level->Update();
+    EXPECT_EQ(std::count(asked.lines.begin(), asked.lines.end(), row.said), 1) << row.what;
   }
 }
 

@@ -1,0 +1,239 @@
+// Creature files as a stranger could share them: a shipped creature with one
+// script changed to do work that grows with the size of what it touches, or
+// to keep what it makes. Loading one pays for that work in statements, keeps
+// within the document's allowance, forgets the keys it made and ends, so the
+// game never freezes on it.
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "../../tools/creaturecheck/HeadlessDish.h"
+#include "BindingsTestKit.h"
+#include "bindings/CreatureDocument.h"
+#include "bindings/DocumentScripts.h"
+#include "bindings/ScriptText.h"
+#include "body/Creature.h"
+#include "script/ScriptCosts.h"
+#include "script/vm/VMAtoms.h"
+
+using nlohmann::ordered_json;
+
+namespace {
+
+// Which script of the shipped creature is changed: its motor neurons' cell
+// script (in its initialize function, or at its top level, which persists
+// between the runs of the creature's cells), the leak channel those neurons
+// add, or its photophore's light.
+enum class Changed { Cell, CellTop, Channel, Light };
+
+// Puts `body` after `anchor` in the text of the script table entry that
+// contains `marker`; gives the entry's old and new hashes.
+std::pair<int64_t, int32_t> ChangeEntry(ordered_json& table, const std::string& marker, const std::string& anchor,
+                                        const std::string& body, const std::string& replaced = "") {
+  for (ordered_json& entry : table) {
+    std::string text = entry["script"].get<std::string>();
+    if (text.find(marker) == std::string::npos) continue;
+    const size_t at = text.find(anchor);
+    if (at == std::string::npos) break;
+    text.replace(at, anchor.size(), replaced.empty() ? anchor + body : replaced);
+    const int64_t old = entry["hash"].get<int64_t>();
+    entry["script"] = text;
+    entry["hash"] = ScriptHash(text);
+    return {old, ScriptHash(text)};
+  }
+  ADD_FAILURE() << "no script holding " << marker << " and " << anchor;
+  return {0, 0};
+}
+
+// The shipped bobber with one script changed, and its motor neurons copied
+// until the brain holds `cells` biobits (0: as shipped). Gives the hash the
+// motor neurons' script has now.
+int32_t Stranger(ordered_json& document, Changed changed, const std::string& body, int cells) {
+  const std::string motor = "cell.name = 'motor';";
+  int64_t oldCell = 0;
+  int32_t newCell = 0;
+  switch (changed) {
+    case Changed::Cell:
+      std::tie(oldCell, newCell) = ChangeEntry(document[5], motor, "cell.can_delete = 0;", body);
+      break;
+    case Changed::CellTop:
+      std::tie(oldCell, newCell) = ChangeEntry(document[5], motor, "var cell = registercell();", body);
+      break;
+    case Changed::Channel: {
+      const int32_t leak =
+          ChangeEntry(document[6], "channel.name = 'Leak';", "channel.desc", body, body + "channel.desc").second;
+      std::tie(oldCell, newCell) = ChangeEntry(document[5], motor, "cell.add_channel('leak');", "",
+                                               "cell.add_channel(" + std::to_string(leak) + ");");
+      break;
+    }
+    case Changed::Light: {
+      const auto [old, now] = ChangeEntry(document[7], "registerlight", "light.r = 0.2;", body);
+      for (ordered_json& branch : document[2]) {
+        if (!branch.contains("lights")) continue;
+        for (ordered_json& light : branch["lights"]) {
+          if (light["h"] == old) light["h"] = now;
+        }
+      }
+      break;
+    }
+  }
+  ordered_json* copied = nullptr;
+  for (ordered_json& biobit : document[4]) {
+    if (changed == Changed::Light || biobit["script"] != oldCell) continue;
+    biobit["script"] = newCell;
+    copied = &biobit;
+  }
+  // Copies on the tiles of further ganglia, unconnected.
+  const ordered_json copy = copied ? *copied : ordered_json();
+  for (int g = 1, id = 90000; copied && static_cast<int>(document[4].size()) < cells; ++g) {
+    for (int x = -6; x <= 6; ++x) {
+      for (int y = std::max(-6, -6 - x); y <= std::min(6, 6 - x) && static_cast<int>(document[4].size()) < cells; ++y) {
+        ordered_json biobit = copy;
+        biobit.erase("cxns");
+        biobit["gang"] = g;
+        biobit["x"] = x;
+        biobit["y"] = y;
+        biobit["z"] = -x - y;
+        biobit["id"] = id;
+        biobit["cid"] = id++;
+        document[4].push_back(biobit);
+      }
+    }
+  }
+  return newCell;
+}
+
+class StrangerScripts : public BindingsTest {
+ protected:
+  // Statements the document's scripts paid while the creature loaded.
+  static int64_t Paid(const Creature& creature) {
+    const auto& scripts = static_cast<const DocumentScripts&>(*creature.brain->documentScripts);
+    return DocumentScripts().remainingStatements - scripts.remainingStatements;
+  }
+  static int Count(const std::vector<std::string>& lines, const std::string& part) {
+    return static_cast<int>(std::count_if(
+        lines.begin(), lines.end(), [&part](const std::string& line) { return line.find(part) != std::string::npos; }));
+  }
+  // Lines of the script print, and of the game's log, holding `part`.
+  int Printed(const std::string& part) const { return Count(printed, part); }
+  int Said(const std::string& part) const { return Count(logs, part); }
+};
+
+std::string Repeated(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+TEST_F(StrangerScripts, TheirWorkIsPaidForAndWhatTheyKeepIsBounded) {
+  const ordered_json shipped =
+      ordered_json::parse(Files::LoadText(SourceDir() + "/data/creatures/bobber.json").value_or("null"));
+  ASSERT_TRUE(shipped.is_array());
+  int64_t shippedPaid = 0;
+  {
+    HeadlessDish headless;
+    std::unique_ptr<Creature> creature = CreatureDocument::FromJsonText(shipped.dump(), headless.dish);
+    ASSERT_NE(creature, nullptr);
+    shippedPaid = Paid(*creature);
+    creature->Destroy();
+  }
+
+  // Searches of a text for a pattern that matches all but its last unit.
+  const std::string searches =
+      "var s = 'a' * 16384; var t = ('a' * 8191) + 'b'; var k = 0; var i = 0; while (i < 3) { k = s.find(t); i++; }";
+  std::string members = "{m0=0";
+  for (int i = 1; i < 3000; ++i) members += ",m" + std::to_string(i) + "=0";
+  members += "}";
+  struct Row {
+    const char* name;
+    Changed changed;
+    std::string body;
+    int cells;
+    // Code units of work one run does and must pay for, when it completes;
+    // or the fault line that ends it, after which its cells keep defaults.
+    int64_t workPerRun;
+    const char* stop = nullptr;
+    // An ERROR line said once.
+    const char* said = nullptr;
+    // A key its run made, which must be gone after the load.
+    std::u16string key = {};
+  };
+  const Row rows[] = {
+      {"search in a cell", Changed::Cell, searches, 0, 3 * 16384},
+      {"search in a channel", Changed::Channel, searches, 0, 3 * 16384},
+      {"search in a light", Changed::Light, searches, 0, 3 * 16384},
+      {"a thousand searches", Changed::Cell,
+       "var s = 'a' * 512; var t = ('a' * 255) + 'b'; var k = 0; var i = 0; while (i < 1000) { k = s.find(t); i++; }",
+       0, 1000 * 512},
+      // Each call pays a statement: one statement may make thousands.
+      {"3,000 searches in one statement", Changed::Cell,
+       "var s = 'a' * 256; var t = 'b'; var k = " + Repeated("s.find(t)+", 3000) + "0;", 0,
+       3000 * (256 + ScriptCosts::kUnitsPerStatement * ScriptCosts::kStatementsPerCall)},
+      {"500 cells searching", Changed::Cell,
+       "var s = 'a' * 8192; var t = ('a' * 31) + 'b'; var k = 0; var i = 0; while (i < 10) { k = s.find(t); i++; }",
+       500, 10 * 8192},
+      {"long texts compared", Changed::Cell,
+       "var s = 'a' * 16384; var u = s + ''; var k = " + Repeated("(s==u)+", 3000) + "0;", 0, 0,
+       "Statement budget exhausted"},
+      {"long texts as keys", Changed::Cell,
+       "var s = 'kq' + ('a' * 16382); var m = {}; m[s] = 1; var k = " + Repeated("m[s]+", 3000) + "0;", 0, 0,
+       "Statement budget exhausted", nullptr, u"kq" + std::u16string(16382, u'a')},
+      {"object literals of 3,000 members", Changed::Cell,
+       "var o = {}; var i = 0; while (i < 3) { o[i] = " + members + "; i++; }", 0,
+       3 * 3000 * ScriptCosts::kUnitsPerElement},
+      {"a table kept between runs", Changed::CellTop,
+       "if (typeof(kk) != 'scope') { kk = {}; kk.n = 0; } var i = 0; while (i < 3000) { kk[kk.n] = {}; "
+       "kk.n = kk.n + 1; i++; }",
+       500, 0, "Kept more than the allowance", "nor will any more of its scripts"},
+      // The empty text has methods too.
+      {"methods of the empty text", Changed::Cell, "var e = ''; var k = e.find('a') + e.split(',').length;", 0, 0},
+      {"a 31,000-unit literal", Changed::Cell, "var q = '" + std::string(31000, 'a') + "';", 0, 0,
+       "Text longer than the limit"},
+  };
+  for (const Row& row : rows) {
+    ordered_json document = shipped;
+    const int32_t changedCell = Stranger(document, row.changed, row.body, row.cells);
+    logs.clear();
+    printed.clear();
+    HeadlessDish headless;
+    std::unique_ptr<Creature> creature = CreatureDocument::FromJsonText(document.dump(), headless.dish);
+    ASSERT_NE(creature, nullptr) << row.name;
+    // Its channel and light run at least once; its cells once each.
+    int runs = 1;
+    int defaults = 0;
+    if (row.changed == Changed::Cell || row.changed == Changed::CellTop) {
+      runs = 0;
+      for (const auto& b : creature->brain->Biobits()) {
+        if (b->ScriptHash() != changedCell) continue;
+        ++runs;
+        defaults += b->name != "motor";
+      }
+    }
+    EXPECT_EQ(Said("left out"), 0) << row.name;
+    if (row.stop) {
+      EXPECT_GE(Printed(row.stop), 1) << row.name;
+      EXPECT_GE(defaults, 1) << row.name;
+    } else {
+      EXPECT_EQ(Printed("Runtime Error"), 0) << row.name;
+      EXPECT_EQ(defaults, 0) << row.name;
+      if (row.workPerRun > 0) {
+        EXPECT_GE(Paid(*creature) - shippedPaid, runs * row.workPerRun / ScriptCosts::kUnitsPerStatement) << row.name;
+      }
+    }
+    if (!row.key.empty()) {
+      EXPECT_EQ(VMAtoms::Find(row.key), -1) << row.name;
+    }
+    // What the scripts keep stops at the allowance, past it by at most
+    // what one statement made; the end of it is said once.
+    const auto& scripts = static_cast<const DocumentScripts&>(*creature->brain->documentScripts);
+    EXPECT_LE(scripts.allowance.Kept(), scripts.allowance.Limit() + (int64_t{1} << 20)) << row.name;
+    if (row.said) {
+      EXPECT_EQ(Said(row.said), 1) << row.name;
+    }
+    creature->Destroy();
+  }
+}
+
+}  // namespace
