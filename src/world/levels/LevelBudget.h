@@ -26,6 +26,9 @@ struct LevelBudget {
   // beacons, undo steps, sub-scripts). The shipped levels keep well under
   // a megabyte.
   int64_t kept = int64_t{128} << 20;
+  // The same for a level the world map runs to describe its dot (setinfo
+  // alone): the map keeps up to a thousand of them.
+  static constexpr int64_t kMostKeptOnTheMap = int64_t{256} << 10;
 
   // ---- what a level call pays, in statements, before its work ----------
   // A file it reads (a creature, a room, a sub-script), and a room's or
@@ -95,6 +98,10 @@ struct LevelBudget {
   static constexpr int64_t kSpriteBytes = 1024;
   static constexpr int64_t kBeaconBytes = 16 << 10;
 
+  // The most any file of the player's levels folder may hold (a room, a
+  // map). A room holding every cap RoomGenerator has is well under it; a
+  // larger file is refused unread, so parsing it never takes the memory.
+  static constexpr size_t kMostLevelFileBytes = size_t{8} << 20;
   // The largest level script or sub-script file: the game's own are under
   // 10 kB. Compiling takes time and memory by the text, so a larger file is
   // refused before it is read.

@@ -124,9 +124,9 @@ std::string LevelScriptPath(const std::string& name) {
 }
 
 std::string LoadOwnLevelFile(const std::string& path) {
-  const Files::CappedText read = Files::LoadTextWithin(path, kMaxLevelFileBytes);
+  const Files::CappedText read = Files::LoadTextWithin(path, LevelBudget::kMostLevelFileBytes);
   if (read.tooLarge) {
-    Log("ERROR: refused '" + path + "': larger than the " + std::to_string(kMaxLevelFileBytes) +
+    Log("ERROR: refused '" + path + "': larger than the " + std::to_string(LevelBudget::kMostLevelFileBytes) +
         " bytes a level file may have");
   }
   return read.text.value_or("");

@@ -139,14 +139,11 @@ class LevelDelegate final : public IVMDelegate {
 // a link that leads out of the user-data "levels/" is refused with an ERROR
 // line and the game data's path given.
 std::string LevelScriptPath(const std::string& name);
-// The most a file of the player's levels folder may hold. A room holding
-// every cap RoomGenerator has is well under it; a larger file is refused
-// unread, so parsing it never takes the memory.
-constexpr size_t kMaxLevelFileBytes = size_t{8} << 20;
 // The text at a path LevelScriptPath gave ("" when missing, or when the
-// player's file is larger than kMaxLevelFileBytes: an ERROR line says so).
+// player's file is larger than LevelBudget::kMostLevelFileBytes: an ERROR
+// line says so).
 std::string LoadLevelText(const std::string& path);
-// A file of the player's levels folder, held to kMaxLevelFileBytes.
+// A file of the player's levels folder, held to LevelBudget::kMostLevelFileBytes.
 std::string LoadOwnLevelFile(const std::string& path);
 // A name from a script that becomes a path under "levels/": relative, no
 // "..", no empty or unsafe part.

@@ -61,8 +61,10 @@ class MapWindow : public IWorldMap {
   static float FitScale(const Vector2& natural, const Vector2& screen);
 
   int32_t loadingStep = 0;
-  LevelBudget levelBudget;  // given to each level script it runs
-  int levelsLoaded = 0;     // level scripts run so far, submaps included
+  // Given to each level script it runs: a map's level only describes its
+  // dot, and the map keeps up to kMaxLevels of them.
+  LevelBudget levelBudget{.kept = LevelBudget::kMostKeptOnTheMap};
+  int levelsLoaded = 0;  // level scripts run so far, submaps included
   bool levelCapReported = false;
   std::vector<MapLayer*> layers;  // the world first, then open or closing submaps
   GuiList guiList;                // the title and the Room Editor button

@@ -22,6 +22,7 @@
 #include "world/editor/MapToolMarkers.h"
 #include "world/rooms/RoomBuilder.h"
 #include "world/rooms/RoomPlacements.h"
+#include "world/levels/LevelBudget.h"
 #include "world/levels/LevelScriptInterface.h"
 #include "world/levels/ScriptedFileWindow.h"
 #include "world/WorldModeMaker.h"
@@ -235,7 +236,7 @@ TEST_F(MapEditFilesTest, TheFileWindowSavesAndLoadsLevelFoldersAndRefusesTheRest
   roots.WriteUser("levels/broken/map.json", "{ not a room");
   std::filesystem::create_directories(roots.User() + "levels/empty");
   // Past the cap the file is not even read: parsing it would take the memory.
-  roots.WriteUser("levels/huge/map.json", "[" + std::string(kMaxLevelFileBytes, ' ') + "]");
+  roots.WriteUser("levels/huge/map.json", "[" + std::string(LevelBudget::kMostLevelFileBytes, ' ') + "]");
   for (const std::string name : {"../reef", "empty", "broken", "huge"}) {
     SaveOrLoad({{"load", name}});
     // Said on screen too: the window closes on it.
