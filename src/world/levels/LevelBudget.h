@@ -103,9 +103,11 @@ struct LevelBudget {
   // larger file is refused unread, so parsing it never takes the memory.
   static constexpr size_t kMostLevelFileBytes = size_t{8} << 20;
   // The largest level script or sub-script file: the game's own are under
-  // 10 kB. Compiling takes time and memory by the text, so a larger file is
-  // refused before it is read.
-  static constexpr size_t kMostScriptFileBytes = size_t{256} << 10;
+  // 10 kB. Compiling takes time and memory by the text (about 200 bytes a
+  // byte, and a level is compiled once for each of its four entries; the
+  // world map keeps every level's), so a larger file is refused before it
+  // is read.
+  static constexpr size_t kMostScriptFileBytes = size_t{64} << 10;
   // Syntax-error lines the compiles of a level's files (its own, its
   // sub-scripts') print in its life: a stranger's text may hold millions.
   static constexpr int kMostSyntaxErrorLines = 20;
