@@ -100,7 +100,11 @@ void Level::InitFromScript(const std::string& path) {
   SetDefaultFlags();
   if (script) script->Dispose();
   Ref<LevelScriptInterface> made(new LevelScriptInterface(reads_));
-  made->Load(this, path);
+  {
+    // Compiled under it too: what its programs' top level keeps counts.
+    const ScopedAllowance compiled(allowance_.get());
+    made->Load(this, path);
+  }
   script = made;
   RunScriptEvent(kSetinfo, "");
 }
