@@ -75,6 +75,11 @@ struct LevelBudget {
   // What a compiled sub-script keeps, counted against the level's
   // allowance, for each byte of its text.
   static constexpr int64_t kCompiledBytesPerTextByte = 8;
+  // Named timers and flags a level may have: each new one takes a search
+  // of the ones there are, so a loop of new names slows every call after.
+  // The shipped levels have a few of each.
+  static constexpr size_t kMostTimers = 1024;
+  static constexpr size_t kMostFlags = 4096;
   // Layers of art and beacons a level may add in its life: each is drawn
   // and updated every frame.
   static constexpr int kMostLayers = 64;

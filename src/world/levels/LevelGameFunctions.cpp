@@ -88,8 +88,13 @@ Ref<VMValue> LevelTimerCreate(LevelScriptInterface& script, const VMArgs& argume
   if (level == nullptr) return kNone;
   const int32_t ms = ToIntChecked(static_cast<double>(RawNumber(arguments, 1)) * 1000.0);
   const std::string name = RawText(arguments, 0);
-  if (FindTimer(level->timers, name) != nullptr ||
-      !script.Keep("level.timer_create",
+  if (FindTimer(level->timers, name) != nullptr) return kNone;
+  if (level->timers.size() >= LevelBudget::kMostTimers) {
+    script.SayRefusalOnce("ERROR: the level '" + script.name + "' has " + std::to_string(LevelBudget::kMostTimers) +
+                          " timers, the most a level may; it makes no more");
+    return kNone;
+  }
+  if (!script.Keep("level.timer_create",
                    static_cast<int64_t>(sizeof(Timer) + 2 * name.size()) + LevelBudget::kEntryBytes))
     return kNone;
   if (Timer* timer = CreateNamedTimer(ms, level->timers, name)) timer->repeat = false;

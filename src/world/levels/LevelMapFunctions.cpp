@@ -100,6 +100,9 @@ void SetLevelFlag(LevelScriptInterface& script, const VMArgs& arguments) {
   auto found = level->flags.find(flag);
   if (found != level->flags.end()) {
     found->second = on;
+  } else if (level->flags.size() >= LevelBudget::kMostFlags) {
+    script.SayRefusalOnce("ERROR: the level '" + script.name + "' has " + std::to_string(LevelBudget::kMostFlags) +
+                          " flags, the most a level may; it makes no more");
   } else if (script.Keep(on ? "level.enable" : "level.disable", EntryBytes(flag))) {
     level->flags.emplace(flag, on);
   }

@@ -629,7 +629,7 @@ TEST_F(LevelScriptTest, WhatALevelKeepsStaysWithinItsAllowance) {
       {"flags", "level.enable(\"f\" + n);", kRefused},
       {"unlocks", "level.unlock_on_win(\"x\");", kRefused},
       {"next levels", "level.next_level(\"x\");", kRefused},
-      {"timers", "level.timer_create(\"t\" + n, 5);", kRefused},
+      {"timers", "level.timer_create(\"t\" + n, 5);", "timers, the most a level may; it makes no more"},
       {"a level variable that grows", "level.v = level.v + s;", "refused level variables"},
       {"compiled sub-scripts", "t = t + \"e\"; level.runscript(\"big\", t);", kRefused},
   };
