@@ -6,39 +6,13 @@
 // after the row's frames.
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <iterator>
 #include <string>
 
-#include "app/AppState.h"
-#include "app/AppTestSupport.h"
-#include "app/Cursor.h"
-#include "app/Dendrell.h"
-#include "app/Key.h"
-#include "app/Options.h"
-#include "app/SharedObjects.h"
-#include "app/services/NullServices.h"
-#include "app/time/TimeKeeper.h"
-#include "bindings/ScriptBindings.h"
-#include "body/dish/DishEngine.h"
-#include "gui/ShellGuiServices.h"
-#include "platform/PlatformState.h"
-#include "platform/Random.h"
-#include "platform/files/Files.h"
-#include "platform/gfx/Gfx.h"
-#include "platform/gfx/RecordingBackend.h"
+#include "HeadlessGame.h"
 #include "script/ScriptAllowance.h"
 #include "support/TempFolders.h"
-#include "support/TestSupport.h"
-#include "world/GameWindow.h"
-#include "world/headless/HeadlessFileWindow.h"
-#include "world/headless/HeadlessSaveLoad.h"
-#include "world/headless/HeadlessWorkshop.h"
-#include "world/items/ItemTypes.h"
 #include "world/levels/Level.h"
-#include "world/rooms/Room.h"
-#include "world/rooms/RoomBuilder.h"
-#include "world/rooms/RoomGenerator.h"
-#include "world/rooms/TilesetScriptInterface.h"
 
 namespace {
 
@@ -64,70 +38,14 @@ std::string LoopLevel(const std::string& body, int textSize) {
          "event = func() {};\n";
 }
 
-// A game window loaded headless on the level, as the application holds it.
-class LoadedGame {
- public:
-  LoadedGame(const std::string& body, int textSize) : backend_(RecordingBackend::Mode::CountOnly) {
-    Gfx::Install(&backend_);
-    Gfx::SetDeviceSize(1024, 768);
-    roots_.WriteUser("levels/bench/level.mc", LoopLevel(body, textSize));
-    Files::SetDataRoot(SourceDir() + "/data/");
-    shared_.fontFolder = "gfx/fonts/";
-    InstallScriptBindings();
-    InstallTilesetScripts();
-    InstallEggSpawner();
-    InstallHeadlessWorkshop();
-    InstallHeadlessSaveLoad();
-    InstallHeadlessFileWindows();
-    GameRandom::SetSeed(1234);
-    keeper_ = CreateTimeKeeper(clock_);
-    Cursor::Create(cursor_);
-    Key::Create();
-    settings_.SetDefaults(1920, 1080);
-    Shared().options = &settings_;
-    services_ = nulls_.services;
-    services_.gui = &gui_;
-
-    window = std::make_unique<GameWindow>(Shared());
-    Shared().gameWindow = window.get();
-    window->Start(services_);
-    window->level = std::make_unique<Level>(Shared());
-    window->level->InitFromScript("bench/level.mc");
-    while (!window->dish) window->UpdateLoading();
-    description_ = RoomGenerator::Generate({32, 12});
-    window->KeepRoom(BuildRoom(*description_, *window->dish, true, window->LevelRoomServices()));
-    while (!window->loaded) window->UpdateLoading();
-    window->dish->SetSpeed(1.0f);
+// A game window loaded headless on the level over a generated room.
+struct LoadedGame {
+  LoadedGame(const std::string& body, int textSize) {
+    roots.WriteUser("levels/bench/level.mc", LoopLevel(body, textSize));
+    game.LoadOverGeneratedRoom("bench/level.mc", {32, 12});
   }
-  ~LoadedGame() {
-    window.reset();
-    Shared().gameWindow = nullptr;
-    Shared().options = nullptr;
-    Gfx::Install(nullptr);
-  }
-
-  Level& TheLevel() { return *window->PlayedLevel(); }
-  void Advance() {
-    clock_.now += (++frame_ % 3 == 0) ? 16 : 17;
-    Shared().timeKeeper->Tick();
-  }
-
-  std::unique_ptr<GameWindow> window;
-
- private:
-  PlatformState platform_;
-  AppState shared_;
-  RecordingBackend backend_;
-  TempRoots roots_;
-  FakeMilliClock clock_;
-  std::unique_ptr<TimeKeeper> keeper_;
-  std::unique_ptr<Cursor> cursor_;
-  Options settings_;
-  NullServices nulls_{Shared()};
-  ShellGuiServices gui_;
-  ShellServices services_;
-  std::unique_ptr<RoomGenerator> description_;
-  int frame_ = 0;
+  TempRoots roots;
+  HeadlessGame game{roots};
 };
 
 struct Row {
@@ -166,8 +84,9 @@ const Row kRows[] = {
 void BM_LevelCallLoop(benchmark::State& state) {
   const Row& row = kRows[state.range(0)];
   state.SetLabel(row.name);
-  LoadedGame game(row.body, row.textSize);
-  Level& level = game.TheLevel();
+  LoadedGame loaded(row.body, row.textSize);
+  HeadlessGame& game = loaded.game;
+  Level& level = game.PlayedLevel();
   for (auto _ : state) {
     game.Advance();
     level.Update();

@@ -6,39 +6,12 @@
 // the shipped race level's update once its contestants are chosen.
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 
-#include "app/AppState.h"
-#include "app/AppTestSupport.h"
-#include "app/Cursor.h"
-#include "app/Dendrell.h"
-#include "app/Key.h"
-#include "app/services/NullServices.h"
-#include "app/Options.h"
-#include "app/time/TimeKeeper.h"
-#include "app/SharedObjects.h"
-#include "bindings/ScriptBindings.h"
-#include "body/Creature.h"
-#include "body/dish/DishEngine.h"
-#include "gui/ShellGuiServices.h"
-#include "platform/files/Files.h"
-#include "platform/PlatformState.h"
-#include "platform/Random.h"
-#include "platform/gfx/Gfx.h"
-#include "platform/gfx/RecordingBackend.h"
+#include "HeadlessGame.h"
 #include "support/TempFolders.h"
-#include "support/TestSupport.h"
 #include "world/GameWindow.h"
-#include "world/headless/HeadlessFileWindow.h"
-#include "world/headless/HeadlessSaveLoad.h"
-#include "world/headless/HeadlessWorkshop.h"
-#include "world/items/ItemTypes.h"
 #include "world/levels/Level.h"
-#include "world/rooms/Room.h"
-#include "world/rooms/RoomBuilder.h"
-#include "world/rooms/RoomGenerator.h"
-#include "world/rooms/TilesetScriptInterface.h"
 
 namespace {
 
@@ -69,76 +42,20 @@ const char* const kHudLevel =
     "};\n"
     "event = func() {};\n";
 
-// A game window loaded headless on the level, as the application holds it.
-class LoadedGame {
- public:
-  explicit LoadedGame(const std::string& levelName) : backend_(RecordingBackend::Mode::CountOnly) {
-    Gfx::Install(&backend_);
-    Gfx::SetDeviceSize(1024, 768);
-    roots_.WriteUser("levels/bench/level.mc", kHudLevel);
-    Files::SetDataRoot(SourceDir() + "/data/");
-    shared_.fontFolder = "gfx/fonts/";
-    InstallScriptBindings();
-    InstallTilesetScripts();
-    InstallEggSpawner();
-    InstallHeadlessWorkshop();
-    InstallHeadlessSaveLoad();
-    InstallHeadlessFileWindows();
-    GameRandom::SetSeed(1234);
-    keeper_ = CreateTimeKeeper(clock_);
-    Cursor::Create(cursor_);
-    Key::Create();
-    settings_.SetDefaults(1920, 1080);
-    Shared().options = &settings_;
-    services_ = nulls_.services;
-    services_.gui = &gui_;
-
-    window = std::make_unique<GameWindow>(Shared());
-    Shared().gameWindow = window.get();
-    window->Start(services_);
-    window->level = std::make_unique<Level>(Shared());
-    window->level->InitFromScript(levelName);
-    while (!window->dish) window->UpdateLoading();
-    description_ = RoomGenerator::Generate({32, 12});
-    window->KeepRoom(BuildRoom(*description_, *window->dish, true, window->LevelRoomServices()));
-    while (!window->loaded) window->UpdateLoading();
-    window->dish->SetSpeed(1.0f);
+// A game window loaded headless on the level over a generated room.
+struct LoadedGame {
+  explicit LoadedGame(const std::string& levelName) {
+    roots.WriteUser("levels/bench/level.mc", kHudLevel);
+    game.LoadOverGeneratedRoom(levelName, {32, 12});
   }
-  ~LoadedGame() {
-    window.reset();
-    Shared().gameWindow = nullptr;
-    Shared().options = nullptr;
-    Gfx::Install(nullptr);
-  }
-
-  Level& TheLevel() { return *window->PlayedLevel(); }
-  // The clock moves one update at 60 per second.
-  void Advance() {
-    clock_.now += (++frame_ % 3 == 0) ? 16 : 17;
-    Shared().timeKeeper->Tick();
-  }
-
-  std::unique_ptr<GameWindow> window;
-
- private:
-  PlatformState platform_;  // what this bench installs and sets goes with it
-  AppState shared_;
-  RecordingBackend backend_;
-  TempRoots roots_;
-  FakeMilliClock clock_;
-  std::unique_ptr<TimeKeeper> keeper_;
-  std::unique_ptr<Cursor> cursor_;
-  Options settings_;
-  NullServices nulls_{Shared()};
-  ShellGuiServices gui_;
-  ShellServices services_;
-  std::unique_ptr<RoomGenerator> description_;
-  int frame_ = 0;
+  TempRoots roots;
+  HeadlessGame game{roots};
 };
 
 void BM_LevelUpdateAndHud(benchmark::State& state) {
-  LoadedGame game("bench/level.mc");
-  Level& level = game.TheLevel();
+  LoadedGame loaded("bench/level.mc");
+  HeadlessGame& game = loaded.game;
+  Level& level = game.PlayedLevel();
   for (auto _ : state) {
     game.Advance();
     level.Update();
@@ -151,8 +68,9 @@ BENCHMARK(BM_LevelUpdateAndHud)->Unit(benchmark::kMicrosecond);
 // The race level's update() alone, racing: its contestants chosen and the
 // event delivered, the countdown over.
 void BM_RaceUpdate(benchmark::State& state) {
-  LoadedGame game("races/drift/level.mc");
-  Level& level = game.TheLevel();
+  LoadedGame loaded("races/drift/level.mc");
+  HeadlessGame& game = loaded.game;
+  Level& level = game.PlayedLevel();
   level.RunScriptEvent(Level::kEvent, "contestants_chosen");
   for (int i = 0; i < 300; ++i) {
     game.Advance();

@@ -69,38 +69,27 @@
 #include <thread>
 #include <vector>
 
+#include "HeadlessGame.h"
+#include "ProcessStatus.h"
 #include "app/AppState.h"
 #include "app/AppTestSupport.h"
 #include "app/Cursor.h"
 #include "app/Key.h"
 #include "app/Log.h"
-#include "app/Options.h"
 #include "app/SharedObjects.h"
 #include "app/files/Assets.h"
 #include "app/files/PrintLogger.h"
-#include "app/services/NullServices.h"
-#include "app/services/ShellServices.h"
 #include "app/time/TimeKeeper.h"
 #include "bindings/ScriptBindings.h"
-#include "gui/ShellGuiServices.h"
 #include "platform/PlatformState.h"
-#include "platform/Random.h"
 #include "platform/Termination.h"
 #include "platform/files/Files.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/RecordingBackend.h"
 #include "support/TempFolders.h"
 #include "support/TestSupport.h"
-#include "workshop/WorkshopWindow.h"
-#include "world/GameWindow.h"
-#include "world/headless/HeadlessFileWindow.h"
-#include "world/headless/HeadlessSaveLoad.h"
-#include "world/headless/HeadlessWorkshop.h"
-#include "world/items/ItemTypes.h"
-#include "world/levels/Level.h"
 #include "world/levels/LevelBudget.h"
 #include "world/map/MapWindow.h"
-#include "world/rooms/TilesetScriptInterface.h"
 
 namespace {
 
@@ -176,16 +165,6 @@ class ConsoleReader {
   std::ofstream file_;
   std::thread thread_;
 };
-
-int64_t StatusKb(pid_t pid, const char* field) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  const std::string lead = std::string(field) + ":";
-  while (std::getline(status, line)) {
-    if (line.rfind(lead, 0) == 0) return std::atoll(line.c_str() + lead.size());
-  }
-  return 0;
-}
 
 // The peak resident set starts again from the current one; the parent
 // takes its figures and says go.
@@ -286,86 +265,21 @@ std::vector<LevelRow> LevelRows() {
   };
 }
 
-// A game window on the fixture level, as the application holds it; frames
-// as the frame loop runs them.
-class PlayedFixture {
- public:
-  PlayedFixture(const LevelRow& row, bool realWorkshop, const TempRoots& roots)
-      : backend_(RecordingBackend::Mode::CountOnly) {
-    Gfx::Install(&backend_);
-    Gfx::SetDeviceSize(1024, 768);
-    const std::string folder = "levels/tutorials/full/";
-    for (const char* file : {"room.json", "back.svg"})
-      roots.WriteUser(folder + file, Files::LoadText(SourceDir() + "/data/" + folder + file).value_or(""));
-    roots.WriteUser(folder + "level.mc", FixtureLevel(row.top, row.update));
-    if (row.subscriptLines > 0) roots.WriteUser(folder + "big.mc", BigSubscript(row.subscriptLines));
-    Files::SetDataRoot(SourceDir() + "/data/");
-    Files::SetUserRoot(roots.User());
-    ResetAssetCaches();
-    shared_.fontFolder = "gfx/fonts/";
-    InstallScriptBindings();
-    InstallTilesetScripts();
-    InstallEggSpawner();
-    if (realWorkshop) {
-      InstallWorkshop();
-    } else {
-      InstallHeadlessWorkshop();
-    }
-    InstallHeadlessSaveLoad();
-    InstallHeadlessFileWindows();
-    GameRandom::SetSeed(1234);
-    logger_ = PrintLogger::RotateCrashLog(false, roots.User() + "logs/");
-    keeper_ = CreateTimeKeeper(clock_);
-    Cursor::Create(cursor_);
-    Key::Create();
-    settings_.SetDefaults(1920, 1080);
-    Shared().options = &settings_;
-    services_ = nulls_.services;
-    services_.gui = &gui_;
-
-    window = std::make_unique<GameWindow>(Shared());
-    Shared().gameWindow = window.get();
-    window->Start(services_);
-    window->level = std::make_unique<Level>(Shared());
-    window->level->InitFromScript("tutorials/full/level.mc");
-    while (!window->loaded && !Termination::Requested()) window->UpdateLoading();
-  }
-  ~PlayedFixture() {
-    window.reset();
-    Shared().gameWindow = nullptr;
-    Shared().options = nullptr;
-    Gfx::Install(nullptr);
-  }
-
-  // One frame at 60 per second: the clock moves 17, 17 or 16 ms.
-  void Frame() {
-    clock_.now += (++frame_ % 3 == 0) ? 16 : 17;
-    Shared().timeKeeper->Tick();
-    window->Tick();
-    window->RenderFrame();
-  }
-
-  std::unique_ptr<GameWindow> window;
-
- private:
-  PlatformState platform_;
-  AppState shared_;
-  RecordingBackend backend_;
-  FakeMilliClock clock_;
-  std::unique_ptr<PrintLogger> logger_;
-  std::unique_ptr<TimeKeeper> keeper_;
-  std::unique_ptr<Cursor> cursor_;
-  Options settings_;
-  NullServices nulls_{Shared()};
-  ShellGuiServices gui_;
-  ShellServices services_;
-  int frame_ = 0;
-};
+// Writes the fixture level of the row into the player's level folder.
+void WriteFixture(const LevelRow& row, const TempRoots& roots) {
+  const std::string folder = "levels/tutorials/full/";
+  for (const char* file : {"room.json", "back.svg"})
+    roots.WriteUser(folder + file, Files::LoadText(SourceDir() + "/data/" + folder + file).value_or(""));
+  roots.WriteUser(folder + "level.mc", FixtureLevel(row.top, row.update));
+  if (row.subscriptLines > 0) roots.WriteUser(folder + "big.mc", BigSubscript(row.subscriptLines));
+}
 
 [[noreturn]] void PlayChild(const LevelRow& row, bool realWorkshop, bool paced, const TempRoots& roots, int console) {
   ChildCommon(console);
   {
-    PlayedFixture play(row, realWorkshop, roots);
+    WriteFixture(row, roots);
+    HeadlessGame play(roots, {realWorkshop, true});
+    play.Load("tutorials/full/level.mc");
     CountLines();
     StartMeasure();
     auto next = SteadyClock::now();
@@ -561,14 +475,14 @@ Figures Measure(const std::string& name, double seconds, const std::function<voi
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const int64_t linesBefore = console.lines.load();
   const int64_t bytesBefore = console.bytes.load();
-  const int64_t rssStart = StatusKb(child, "VmHWM");
+  const int64_t rssStart = StatusKb(std::to_string(child), "VmHWM");
   const auto start = SteadyClock::now();
   progress->go.store(1);
   int64_t peak = rssStart;
   std::string capped;
   while (progress->phase.load() == 1 && SteadyClock::now() - start < std::chrono::duration<double>(seconds) &&
          ChildAlive(child)) {
-    peak = std::max(peak, StatusKb(child, "VmHWM"));
+    peak = std::max(peak, StatusKb(std::to_string(child), "VmHWM"));
     if (peak - rssStart > rssCapMb * 1024) {
       char at[64];
       std::snprintf(at, sizeof at, " (RSS cap at %.1f s)",
@@ -582,7 +496,7 @@ Figures Measure(const std::string& name, double seconds, const std::function<voi
   const double measured = std::chrono::duration<double>(SteadyClock::now() - start).count();
   kill(child, SIGSTOP);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  peak = std::max(peak, StatusKb(child, "VmHWM"));
+  peak = std::max(peak, StatusKb(std::to_string(child), "VmHWM"));
   frames(f, measured);
   f.logLines = progress->lines.load();
   f.lines = console.lines.load() - linesBefore;

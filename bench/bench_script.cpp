@@ -4,6 +4,7 @@
 // the parse ends) and of tree (kept) per byte of text.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <string>
 
 #include "script/Parser2.h"
@@ -28,6 +29,21 @@ std::u16string TenThousandLines() {
   return Utf8ToUtf16(text);
 }
 
+struct Parsed {
+  size_t tokens = 0;
+  size_t nodes = 0;
+};
+
+// Scans and parses the source into a program of its own, as a script's
+// compile does.
+Parsed Parse(const std::u16string& source) {
+  Ref<ScriptProgram> program = MakeRef<ScriptProgram>();
+  Parser2 parser(*program);
+  parser.Tokenize(source);
+  parser.Parse();
+  return {parser.TokenCount(), program->NodeCount()};
+}
+
 void BM_Scan(benchmark::State& state) {
   const std::u16string source = TenThousandLines();
   size_t tokens = 0;
@@ -44,12 +60,9 @@ void BM_ScanAndParse(benchmark::State& state) {
   size_t nodes = 0;
   size_t tokens = 0;
   for (auto _ : state) {
-    Ref<ScriptProgram> program = MakeRef<ScriptProgram>();
-    Parser2 parser(*program);
-    parser.Tokenize(source);
-    parser.Parse();
-    tokens += parser.TokenCount();
-    nodes += program->NodeCount();
+    const Parsed parsed = Parse(source);
+    tokens += parsed.tokens;
+    nodes += parsed.nodes;
   }
   state.counters["tokens/s"] = benchmark::Counter(static_cast<double>(tokens), benchmark::Counter::kIsRate);
   state.counters["nodes/s"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
@@ -61,19 +74,11 @@ void BM_CompileLargestLevelScript(benchmark::State& state) {
   while (text.size() + 4 < LevelBudget::kMostScriptFileBytes) text += "a;";
   text += "};";
   const std::u16string source = Utf8ToUtf16(text);
-  size_t nodes = 0;
-  size_t tokens = 0;
-  for (auto _ : state) {
-    Ref<ScriptProgram> program = MakeRef<ScriptProgram>();
-    Parser2 parser(*program);
-    parser.Tokenize(source);
-    parser.Parse();
-    tokens = parser.TokenCount();
-    nodes = program->NodeCount();
-  }
+  Parsed parsed;
+  for (auto _ : state) parsed = Parse(source);
   const double bytes = static_cast<double>(text.size());
-  state.counters["token bytes/byte"] = static_cast<double>(tokens * sizeof(Token)) / bytes;
-  state.counters["tree bytes/byte"] = static_cast<double>(nodes * sizeof(ParserNode)) / bytes;
+  state.counters["token bytes/byte"] = static_cast<double>(parsed.tokens * sizeof(Token)) / bytes;
+  state.counters["tree bytes/byte"] = static_cast<double>(parsed.nodes * sizeof(ParserNode)) / bytes;
 }
 BENCHMARK(BM_CompileLargestLevelScript)->Unit(benchmark::kMillisecond);
 

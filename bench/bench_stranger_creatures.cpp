@@ -31,19 +31,18 @@
 #include <new>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <tuple>
-#include <utility>
 #include <vector>
 
 #include "../tools/creaturecheck/HeadlessDish.h"
+#include "ProcessStatus.h"
 #include "app/files/Assets.h"
 #include "app/Log.h"
 #include "bindings/CreatureDocument.h"
 #include "bindings/ScriptBindings.h"
-#include "bindings/ScriptText.h"
 #include "body/Creature.h"
 #include "platform/files/Files.h"
 #include "script/ScriptFault.h"
+#include "support/StrangerCreature.h"
 #include "support/TestSupport.h"
 
 using nlohmann::ordered_json;
@@ -80,93 +79,17 @@ void operator delete[](void* p, std::size_t) noexcept { Uncounted(p); }
 
 namespace {
 
-enum class Changed { None, Cell, CellTop, Channel, Light };
+using Changed = StrangerScript;
 
-// Puts `body` after `anchor` (or `replaced` in its place) in the text of the
-// script table entry that contains `marker`; gives the old and new hashes.
-std::pair<int64_t, int32_t> ChangeEntry(ordered_json& table, const std::string& marker, const std::string& anchor,
-                                        const std::string& body, const std::string& replaced, std::string* changed) {
-  for (ordered_json& entry : table) {
-    std::string text = entry["script"].get<std::string>();
-    if (text.find(marker) == std::string::npos) continue;
-    const size_t at = text.find(anchor);
-    if (at == std::string::npos) break;
-    text.replace(at, anchor.size(), replaced.empty() ? anchor + body : replaced);
-    const int64_t old = entry["hash"].get<int64_t>();
-    entry["script"] = text;
-    entry["hash"] = ScriptHash(text);
-    if (changed) *changed = text;
-    return {old, ScriptHash(text)};
+// The stranger's document; a bobber that no longer holds what is changed
+// ends the program.
+StrangerCreature Stranger(const ordered_json& shipped, Changed changed, const std::string& body, int cells) {
+  StrangerCreature stranger = MakeStranger(shipped, changed, body, cells);
+  if (!stranger.missing.empty()) {
+    std::fprintf(stderr, "bench_stranger_creatures: %s\n", stranger.missing.c_str());
+    std::exit(2);
   }
-  std::fprintf(stderr, "bench_stranger_creatures: no script holding %s and %s\n", marker.c_str(), anchor.c_str());
-  std::exit(2);
-}
-
-// The bobber with one script changed (its motor neurons' cell script, in its
-// initialize function or at its top level; the leak channel they add; its
-// light), its motor neurons copied until its brain holds `cells` biobits.
-// `script` gets the changed script's text.
-ordered_json Stranger(const ordered_json& shipped, Changed changed, const std::string& body, int cells,
-                      std::string* script) {
-  ordered_json document = shipped;
-  const std::string motor = "cell.name = 'motor';";
-  int64_t oldCell = 0;
-  int32_t newCell = 0;
-  switch (changed) {
-    case Changed::None: return document;
-    case Changed::Cell:
-      std::tie(oldCell, newCell) = ChangeEntry(document[5], motor, "cell.can_delete = 0;", body, "", script);
-      break;
-    case Changed::CellTop:
-      std::tie(oldCell, newCell) = ChangeEntry(document[5], motor, "var cell = registercell();", body, "", script);
-      break;
-    case Changed::Channel: {
-      const int32_t leak =
-          ChangeEntry(document[6], "channel.name = 'Leak';", "channel.desc", body, body + "channel.desc", script)
-              .second;
-      std::tie(oldCell, newCell) = ChangeEntry(document[5], motor, "cell.add_channel('leak');", "",
-                                               "cell.add_channel(" + std::to_string(leak) + ");", nullptr);
-      break;
-    }
-    case Changed::Light: {
-      const auto [old, now] = ChangeEntry(document[7], "registerlight", "light.r = 0.2;", body, "", script);
-      for (ordered_json& branch : document[2]) {
-        if (!branch.contains("lights")) continue;
-        for (ordered_json& light : branch["lights"]) {
-          if (light["h"] == old) light["h"] = now;
-        }
-      }
-      return document;
-    }
-  }
-  ordered_json copy;
-  for (ordered_json& biobit : document[4]) {
-    if (biobit["script"] != oldCell) continue;
-    biobit["script"] = newCell;
-    copy = biobit;
-  }
-  copy.erase("cxns");
-  for (int g = 1, id = 90000; static_cast<int>(document[4].size()) < cells; ++g) {
-    for (int x = -6; x <= 6; ++x) {
-      for (int y = std::max(-6, -6 - x); y <= std::min(6, 6 - x) && static_cast<int>(document[4].size()) < cells; ++y) {
-        ordered_json biobit = copy;
-        biobit["gang"] = g;
-        biobit["x"] = x;
-        biobit["y"] = y;
-        biobit["z"] = -x - y;
-        biobit["id"] = id;
-        biobit["cid"] = id++;
-        document[4].push_back(biobit);
-      }
-    }
-  }
-  return document;
-}
-
-std::string Repeated(const std::string& piece, int times) {
-  std::string text;
-  for (int i = 0; i < times; ++i) text += piece;
-  return text;
+  return stranger;
 }
 
 struct Row {
@@ -215,16 +138,6 @@ struct Figures {
   bool loaded = false;
 };
 
-int64_t StatusKb(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string lead = std::string(field) + ":";
-  while (std::getline(status, line)) {
-    if (line.rfind(lead, 0) == 0) return std::atoll(line.c_str() + lead.size());
-  }
-  return 0;
-}
-
 double CpuMs() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -249,7 +162,7 @@ Figures LoadOnce(const std::string& text) {
       HeadlessDish headless;
       // The peak resident set starts again from here.
       std::ofstream("/proc/self/clear_refs") << "5";
-      const int64_t rssBefore = StatusKb("VmRSS");
+      const int64_t rssBefore = StatusKb("self", "VmRSS");
       const int64_t heapBefore = heapNow.load();
       heapPeak.store(heapBefore);
       const double cpuBefore = CpuMs();
@@ -257,7 +170,7 @@ Figures LoadOnce(const std::string& text) {
       std::unique_ptr<Creature> creature = CreatureDocument::FromJsonText(text, headless.dish);
       f.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
       f.cpuMs = CpuMs() - cpuBefore;
-      f.rssMb = static_cast<double>(StatusKb("VmHWM") - rssBefore) / 1024.0;
+      f.rssMb = static_cast<double>(StatusKb("self", "VmHWM") - rssBefore) / 1024.0;
       f.heapMb = static_cast<double>(heapPeak.load() - heapBefore) / (1024.0 * 1024.0);
       f.faults = faults.load();
       f.loaded = creature != nullptr;
@@ -314,18 +227,17 @@ int main(int argc, char** argv) {
       // A brain of hundreds of cells takes the instrumented fuzz build half
       // a minute a run: those rows stay in the test and here.
       if (row.cells > 0) continue;
-      std::string script;
-      const ordered_json document = Stranger(shipped, row.changed, row.body, row.cells, &script);
-      WriteFile(seeds + "/body_creature_document/stranger_" + row.name + ".json", document.dump());
+      const StrangerCreature stranger = Stranger(shipped, row.changed, row.body, row.cells);
+      WriteFile(seeds + "/body_creature_document/stranger_" + row.name + ".json", stranger.document.dump());
       const char kind = row.changed == Changed::Channel ? 1 : row.changed == Changed::Light ? 2 : 0;
-      WriteFile(seeds + "/bindings_document_scripts/stranger_" + row.name, std::string(1, kind) + script);
+      WriteFile(seeds + "/bindings_document_scripts/stranger_" + row.name, std::string(1, kind) + stranger.script);
     }
     return 0;
   }
 
   std::cout << "row                        wall ms   cpu ms  peak RSS MB  peak heap MB  fault lines  loaded\n";
   for (const Row& row : Rows()) {
-    const std::string text = Stranger(shipped, row.changed, row.body, row.cells, nullptr).dump();
+    const std::string text = Stranger(shipped, row.changed, row.body, row.cells).document.dump();
     std::vector<Figures> runs;
     for (int i = 0; i < repeat; ++i) runs.push_back(LoadOnce(text));
     std::sort(runs.begin(), runs.end(), [](const Figures& a, const Figures& b) { return a.wallMs < b.wallMs; });

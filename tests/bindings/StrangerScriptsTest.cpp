@@ -13,97 +13,16 @@
 #include "BindingsTestKit.h"
 #include "bindings/CreatureDocument.h"
 #include "bindings/DocumentScripts.h"
-#include "bindings/ScriptText.h"
 #include "body/Creature.h"
 #include "script/ScriptCosts.h"
 #include "script/vm/VMAtoms.h"
+#include "support/StrangerCreature.h"
 
 using nlohmann::ordered_json;
 
 namespace {
 
-// Which script of the shipped creature is changed: its motor neurons' cell
-// script (in its initialize function, or at its top level, which persists
-// between the runs of the creature's cells), the leak channel those neurons
-// add, or its photophore's light.
-enum class Changed { Cell, CellTop, Channel, Light };
-
-// Puts `body` after `anchor` in the text of the script table entry that
-// contains `marker`; gives the entry's old and new hashes.
-std::pair<int64_t, int32_t> ChangeEntry(ordered_json& table, const std::string& marker, const std::string& anchor,
-                                        const std::string& body, const std::string& replaced = "") {
-  for (ordered_json& entry : table) {
-    std::string text = entry["script"].get<std::string>();
-    if (text.find(marker) == std::string::npos) continue;
-    const size_t at = text.find(anchor);
-    if (at == std::string::npos) break;
-    text.replace(at, anchor.size(), replaced.empty() ? anchor + body : replaced);
-    const int64_t old = entry["hash"].get<int64_t>();
-    entry["script"] = text;
-    entry["hash"] = ScriptHash(text);
-    return {old, ScriptHash(text)};
-  }
-  ADD_FAILURE() << "no script holding " << marker << " and " << anchor;
-  return {0, 0};
-}
-
-// The shipped bobber with one script changed, and its motor neurons copied
-// until the brain holds `cells` biobits (0: as shipped). Gives the hash the
-// motor neurons' script has now.
-int32_t Stranger(ordered_json& document, Changed changed, const std::string& body, int cells) {
-  const std::string motor = "cell.name = 'motor';";
-  int64_t oldCell = 0;
-  int32_t newCell = 0;
-  switch (changed) {
-    case Changed::Cell:
-      std::tie(oldCell, newCell) = ChangeEntry(document[5], motor, "cell.can_delete = 0;", body);
-      break;
-    case Changed::CellTop:
-      std::tie(oldCell, newCell) = ChangeEntry(document[5], motor, "var cell = registercell();", body);
-      break;
-    case Changed::Channel: {
-      const int32_t leak =
-          ChangeEntry(document[6], "channel.name = 'Leak';", "channel.desc", body, body + "channel.desc").second;
-      std::tie(oldCell, newCell) = ChangeEntry(document[5], motor, "cell.add_channel('leak');", "",
-                                               "cell.add_channel(" + std::to_string(leak) + ");");
-      break;
-    }
-    case Changed::Light: {
-      const auto [old, now] = ChangeEntry(document[7], "registerlight", "light.r = 0.2;", body);
-      for (ordered_json& branch : document[2]) {
-        if (!branch.contains("lights")) continue;
-        for (ordered_json& light : branch["lights"]) {
-          if (light["h"] == old) light["h"] = now;
-        }
-      }
-      break;
-    }
-  }
-  ordered_json* copied = nullptr;
-  for (ordered_json& biobit : document[4]) {
-    if (changed == Changed::Light || biobit["script"] != oldCell) continue;
-    biobit["script"] = newCell;
-    copied = &biobit;
-  }
-  // Copies on the tiles of further ganglia, unconnected.
-  const ordered_json copy = copied ? *copied : ordered_json();
-  for (int g = 1, id = 90000; copied && static_cast<int>(document[4].size()) < cells; ++g) {
-    for (int x = -6; x <= 6; ++x) {
-      for (int y = std::max(-6, -6 - x); y <= std::min(6, 6 - x) && static_cast<int>(document[4].size()) < cells; ++y) {
-        ordered_json biobit = copy;
-        biobit.erase("cxns");
-        biobit["gang"] = g;
-        biobit["x"] = x;
-        biobit["y"] = y;
-        biobit["z"] = -x - y;
-        biobit["id"] = id;
-        biobit["cid"] = id++;
-        document[4].push_back(biobit);
-      }
-    }
-  }
-  return newCell;
-}
+using Changed = StrangerScript;
 
 class StrangerScripts : public BindingsTest {
  protected:
@@ -120,12 +39,6 @@ class StrangerScripts : public BindingsTest {
   int Printed(const std::string& part) const { return Count(printed, part); }
   int Said(const std::string& part) const { return Count(logs, part); }
 };
-
-std::string Repeated(const std::string& piece, int times) {
-  std::string text;
-  for (int i = 0; i < times; ++i) text += piece;
-  return text;
-}
 
 TEST_F(StrangerScripts, TheirWorkIsPaidForAndWhatTheyKeepIsBounded) {
   const ordered_json shipped =
@@ -193,12 +106,13 @@ TEST_F(StrangerScripts, TheirWorkIsPaidForAndWhatTheyKeepIsBounded) {
        "Text longer than the limit"},
   };
   for (const Row& row : rows) {
-    ordered_json document = shipped;
-    const int32_t changedCell = Stranger(document, row.changed, row.body, row.cells);
+    const StrangerCreature stranger = MakeStranger(shipped, row.changed, row.body, row.cells);
+    ASSERT_EQ(stranger.missing, "") << row.name;
+    const int32_t changedCell = stranger.cellHash;
     logs.clear();
     printed.clear();
     HeadlessDish headless;
-    std::unique_ptr<Creature> creature = CreatureDocument::FromJsonText(document.dump(), headless.dish);
+    std::unique_ptr<Creature> creature = CreatureDocument::FromJsonText(stranger.document.dump(), headless.dish);
     ASSERT_NE(creature, nullptr) << row.name;
     // Its channel and light run at least once; its cells once each.
     int runs = 1;
