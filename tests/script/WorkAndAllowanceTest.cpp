@@ -63,6 +63,8 @@ TEST_F(WorkCharges, WorkThatGrowsWithItsInputPaysByItsSize) {
       {"equality", "t = s + '';", "k = s == t;", 1},
       {"strict equality", "t = s + '';", "k = s === t;", 1},
       {"concatenation", "t = 'b';", "k = s + t;", 1},
+      // Appended in place, it pays as the concatenation it stands for.
+      {"append", "t = 'b';", "s = s + t;", 1},
       {"key", "o = {};", "o[s] = 1;", 1},
       {"membership", "o = {};", "k = o has s;", 1},
       {"conversion", "t = 'b';", "k = s as 'float';", 1},

@@ -557,7 +557,9 @@ bool VMScope::AppendInPlace(const ParserNode* n) {
       if (more) {
         ScriptLimits::CheckTextLength(cell->TextObject()->Text().size() + more->size());
         ScriptLimits::BuildText(more->size());
-        ScriptLimits::ChargeWork(static_cast<int64_t>(more->size()));
+        // Paid as the concatenation it stands for: what a run pays may not
+        // hang on whether the text happened to be held elsewhere.
+        ScriptLimits::ChargeWork(static_cast<int64_t>(cell->TextObject()->Text().size() + more->size()));
         cell->TextObject()->AppendInPlace(*more);
         // What a new cell would be: no owner, no reference mark.
         cell->SetOwner(nullptr, -1);
