@@ -119,7 +119,25 @@ void BiobitScriptInterface::Run(Biobit& target) {
   }
 }
 
+namespace {
+// A cell's scripts add so many channels, options and bundle names, and no
+// more: the brain runs every channel each substep, and a stranger's loop
+// would add thousands.
+bool RoomFor(size_t count, const char* what) {
+  if (count < DocumentLimits::kMostPerCell) return true;
+  // Said once a document: a loop would say it thousands of times.
+  DocumentScripts* document = CurrentDocumentScripts();
+  if (document == nullptr || !document->perCellCapSaid) {
+    LogFault(std::string("a cell may have ") + std::to_string(DocumentLimits::kMostPerCell) + " " + what +
+             "; no more are added");
+  }
+  if (document != nullptr) document->perCellCapSaid = true;
+  return false;
+}
+}  // namespace
+
 void BiobitScriptInterface::AddChannel(const VMArgs& arguments) {
+  if (!RoomFor(biobit->Channels().size(), "channels")) return;
   std::string name = RawText(arguments, 0);
   float number = RawNumber(arguments, 0);
   int channelHash = ToIntChecked(number);
@@ -172,18 +190,19 @@ Ref<VMValue> BiobitScriptInterface::Call(VMScope&, const std::string& name, cons
     float number = RawNumber(arguments, 1);
     if (!CheckFinite(number, "cell.add_to_bundle")) return Ref<VMValue>();
     if (!biobit->GetBundle()) biobit->MakeBundle();
+    if (!RoomFor(biobit->GetBundle()->pendingNames.size(), "bundle names")) return Ref<VMValue>();
     biobit->GetBundle()->pendingNames.push_back(RawText(arguments, 0));
     biobit->GetBundle()->pendingDirections.push_back(ToIntChecked(number));
   } else if (name == "add_variants" || name == "add_varients") {
     CheckArgumentCount("cell.add_variants", arguments, 3, 5);
-    if (!createOptions) return Ref<VMValue>();
+    if (!createOptions || !RoomFor(biobit->Options().size(), "options")) return Ref<VMValue>();
     auto variants = std::make_shared<ChoiceVariant>();
     variants->SetVariants(RawText(arguments, 0), RawText(arguments, 1), RawText(arguments, 2), RawText(arguments, 3),
                           RawText(arguments, 4), 0);
     biobit->AddOption(variants);
   } else if (name == "add_slider") {
     CheckArgumentCount("cell.add_slider", arguments, 3, 4);
-    if (!createOptions) return Ref<VMValue>();
+    if (!createOptions || !RoomFor(biobit->Options().size(), "options")) return Ref<VMValue>();
     float a = RawNumber(arguments, 1), b = RawNumber(arguments, 2), c = RawNumber(arguments, 3);
     if (!CheckFinite(a, "cell.add_slider") || !CheckFinite(b, "cell.add_slider") || !CheckFinite(c, "cell.add_slider"))
       return Ref<VMValue>();

@@ -39,6 +39,12 @@ struct DocumentLimits {
   // What its scripts may hold at once: texts, arrays, tables and the names
   // of their keys, kept between runs or not yet freed.
   static constexpr int64_t kKeptBytes = int64_t{64} << 20;
+  // What each call of its objects' methods (cell.add_channel(), ...)
+  // counts as kept besides the texts handed over: the game keeps what
+  // they make (channels, options, names) with the creature.
+  static constexpr int64_t kKeptBytesPerCall = 1024;
+  // Channels, options and bundle names one cell's scripts may add.
+  static constexpr size_t kMostPerCell = 64;
   // Lines their print may write over the document's life.
   static constexpr int64_t kPrintedLines = ScriptCosts::kMostPrintedLines;
   // One run's nesting of calls, and its longest text and array.
@@ -58,7 +64,7 @@ class DocumentScripts : public BrainScripts {
  public:
   static constexpr size_t kMaxTextBytes = DocumentLimits::kMaxTextBytes;
 
-  DocumentScripts() = default;
+  DocumentScripts() { allowance.CountCalls(DocumentLimits::kKeptBytesPerCall); }
   ~DocumentScripts() override;
   DocumentScripts(const DocumentScripts&) = delete;
   DocumentScripts& operator=(const DocumentScripts&) = delete;
@@ -78,10 +84,13 @@ class DocumentScripts : public BrainScripts {
   // Lines their print may still write; once spent, said once.
   int64_t remainingPrints = DocumentLimits::kPrintedLines;
   bool printsSpentSaid = false;
-  // What its scripts hold. Its programs are compiled under it too, so what
-  // their top level keeps counts.
+  // What its scripts hold, and what their calls make the game keep (each
+  // call counts). Its programs are compiled under it too, so what their top
+  // level keeps counts.
   ScriptAllowance allowance{DocumentLimits::kKeptBytes};
   bool allowanceSpentSaid = false;
+  // Said once that a cell has all the channels, options or names it may.
+  bool perCellCapSaid = false;
 
  private:
   std::map<int32_t, Ref<ScriptInterface>> tables_[kScriptKindCount];

@@ -39,6 +39,8 @@ bool ScriptAllowance::TryKeep(int64_t bytes) {
 
 void ScriptAllowance::Release(int64_t bytes) { VMKeep::Count(id_, -bytes); }
 
+void ScriptAllowance::CountCalls(int64_t bytes) { Entry(id_).bytesPerCall = bytes; }
+
 void ScriptAllowance::ForgetNames() { VMAtoms::Forget(id_); }
 
 ScopedAllowance::ScopedAllowance(ScriptAllowance* allowance) : saved_(vmMemory.keepers.current) {

@@ -30,6 +30,11 @@ class ScriptAllowance {
   bool TryKeep(int64_t bytes);
   // Gives back what TryKeep counted, once the game lets go of it.
   void Release(int64_t bytes);
+  // Counts each call its runs make of a native object's method (cell.x(),
+  // channel.x() ...) as kept: `bytes`, and the texts handed to it. For an
+  // owner whose calls the game keeps what they make from (a creature's
+  // channels, options and names) until the owner goes.
+  void CountCalls(int64_t bytes);
   // Takes the names the owner's runs made out of the interpreter's name
   // table (a stranger's keys must not stay for good): their texts are
   // freed, and the owner's tables keep their entries under names no text

@@ -5,6 +5,7 @@
 
 #include "script/ScriptFault.h"
 #include "script/memory/VMHeap.h"
+#include "script/memory/VMKeep.h"
 #include "script/memory/VMMemory.h"
 #include "script/memory/VMRef.h"
 #include "script/memory/VMValue.h"
@@ -129,6 +130,19 @@ void CheckTextLength(size_t length) {
 void CheckArrayLength(size_t length) {
   const size_t limit = vmMemory.run.limits.maxArrayLength;
   if (length > limit) LimitFault("Array longer than the limit of " + std::to_string(limit));
+}
+
+void KeepCall(size_t textUnits) {
+  const uint32_t current = vmMemory.keepers.current;
+  if (current == 0) return;
+  VMKeeper& keeper = (*vmMemory.keepers.table)[current];
+  if (keeper.bytesPerCall == 0) return;
+  const int64_t bytes = keeper.bytesPerCall + static_cast<int64_t>(textUnits * sizeof(char16_t));
+  // Counted even when it does not fit: the owner is then spent, and its
+  // next runs are refused rather than stopped one by one.
+  VMKeep::Count(current, bytes);
+  if (keeper.kept > keeper.limit)
+    LimitFault("Kept more than the allowance of " + std::to_string(keeper.limit) + " bytes");
 }
 
 void BuildText(size_t units) { Build(static_cast<int64_t>(units * sizeof(char16_t))); }

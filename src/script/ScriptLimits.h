@@ -41,6 +41,11 @@ void CheckArrayLength(size_t length);
 // allowance (ScriptAllowance) is stopped.
 void BuildText(size_t units);
 void BuildSlots(size_t slots);
+// Counts a call of a native object's method against the allowance of the
+// owner in force, when that owner's calls count (ScriptAllowance::
+// CountCalls), raising the allowance's fault when it would pass it.
+// `textUnits`: the code units of the texts handed to it.
+void KeepCall(size_t textUnits);
 // Enters one level of script or native call (and checks the stack).
 inline void EnterCall();
 inline void LeaveCall();

@@ -14,6 +14,8 @@
 #include "bindings/CreatureDocument.h"
 #include "bindings/DocumentScripts.h"
 #include "body/Creature.h"
+#include "brain/Biobit.h"
+#include "brain/Bundle.h"
 #include "script/ScriptCosts.h"
 #include "script/vm/VMAtoms.h"
 #include "support/StrangerCreature.h"
@@ -100,6 +102,12 @@ TEST_F(StrangerScripts, TheirWorkIsPaidForAndWhatTheyKeepIsBounded) {
        "if (typeof(kk) != 'scope') { kk = {}; kk.n = 0; } var i = 0; while (i < 3000) { kk[kk.n] = {}; "
        "kk.n = kk.n + 1; i++; }",
        500, 0, "Kept more than the allowance", "nor will any more of its scripts"},
+      // What its calls hand the game, the game keeps with the creature.
+      {"texts handed to the game", Changed::Cell,
+       "var s = 'a' * 16000; var i = 0; while (i < 64) { cell.add_to_bundle(s, 1); i++; }", 500, 0,
+       "Kept more than the allowance", "nor will any more of its scripts"},
+      {"channels added without end", Changed::Cell, "while (1) { cell.add_channel('leak'); }", 0, 0,
+       "Statement budget exhausted"},
       // The empty text has methods too.
       {"methods of the empty text", Changed::Cell, "var e = ''; var k = e.find('a') + e.split(',').length;", 0, 0},
       {"a 31,000-unit literal", Changed::Cell, "var q = '" + std::string(31000, 'a') + "';", 0, 0,
@@ -145,6 +153,10 @@ TEST_F(StrangerScripts, TheirWorkIsPaidForAndWhatTheyKeepIsBounded) {
     EXPECT_LE(scripts.allowance.Kept(), scripts.allowance.Limit() + (int64_t{1} << 20)) << row.name;
     if (row.said) {
       EXPECT_EQ(Said(row.said), 1) << row.name;
+    }
+    for (const auto& b : creature->brain->Biobits()) {
+      EXPECT_LE(b->Channels().size(), DocumentLimits::kMostPerCell) << row.name;
+      EXPECT_LE(b->GetBundle() ? b->GetBundle()->pendingNames.size() : 0, DocumentLimits::kMostPerCell) << row.name;
     }
     creature->Destroy();
   }

@@ -95,6 +95,10 @@ struct VMOutputSinks;
 struct VMKeeper {
   int64_t kept = 0;
   int64_t limit = 0;
+  // What each call of a native object's method its runs make counts, for
+  // an owner whose calls may make the game keep what no script holds (0:
+  // its calls count nothing).
+  int64_t bytesPerCall = 0;
   // The names its runs made (VMAtoms::InternKey), until it forgets them.
   std::vector<int32_t> names;
 };
