@@ -126,6 +126,9 @@ std::vector<Row> Rows() {
       {"kept_table_500_cells", Changed::CellTop,
        keptTable + "while (i < 3000) { kk[kk.n] = {}; kk.n = kk.n + 1; i++; }", 500},
       {"literal_31000", Changed::Cell, "var q = '" + std::string(31000, 'a') + "';", 0},
+      {"texts_handed_500_cells", Changed::Cell,
+       "var s = 'a' * 16000; var i = 0; while (i < 64) { cell.add_to_bundle(s, 1); i++; }", 500},
+      {"channels_without_end", Changed::Cell, "while (1) { cell.add_channel('leak'); }", 0},
   };
 }
 
