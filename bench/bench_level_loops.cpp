@@ -247,7 +247,7 @@ std::vector<LevelRow> LevelRows() {
       {"add_beacon_loop", "", loop + "level.add_beacon(\"goal\", 100, 100); }"},
       {"timer_create_loop", Globals(""), loop + "level.timer_create(\"t\" + n, 5); n = n + 1; }"},
       {"runscript_1.2MB_new_entry_loop", Globals(""), runscript, 60000},
-      {"runscript_256kB_new_entry_loop", Globals(""), runscript, kMostScriptBytes / 20},
+      {"runscript_largest_new_entry_loop", Globals(""), runscript, kMostScriptBytes / 20},
       {"set_objective_10M_each_frame", Globals("s = 'o' * 10000000;"), "level.set_objective(s);"},
       {"show_text_655k_each_frame", Globals("s = 'w' * 655000;"), "level.show_text(s);"},
       {"set_complete_message_1.3M_loop", Globals(kText13), loop + "level.set_complete_message(s); }"},
@@ -325,8 +325,8 @@ std::vector<StartupRow> StartupRows() {
       {"startup_own_level_2MB", [] { return LongFunctionLevel(2000000); }},
       {"startup_own_level_7.8MB_semicolons", [] { return std::string(7800000, ';'); }},
       // The largest a level may have, of either.
-      {"startup_own_level_256kB", [] { return LongFunctionLevel(kMostScriptBytes); }},
-      {"startup_own_level_256kB_semicolons", [] { return std::string(kMostScriptBytes, ';'); }},
+      {"startup_own_level_largest", [] { return LongFunctionLevel(kMostScriptBytes); }},
+      {"startup_own_level_largest_semicolons", [] { return std::string(kMostScriptBytes, ';'); }},
   };
 }
 
