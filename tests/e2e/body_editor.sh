@@ -92,9 +92,12 @@ echo "ok: the default creature stands in the workshop; Basic is open with its fi
 # What a design document holds, for Python checks: the branch records in
 # order as `records` and the whole document as `doc`. A failed check names
 # each limb's parent, place and angle.
+# Looked at again for up to 20 s: on a loaded machine a step line of the
+# input before may come late and end the wait for this one, the file
+# trailing it.
 check_doc() {  # json file, python condition, message
-  local limbs
-  limbs="$(python3 - "$1" "$2" <<'EOF'
+  local limbs tries=0
+  until limbs="$(python3 - "$1" "$2" <<'EOF'
 import json, sys
 doc = json.load(open(sys.argv[1]))
 records = [r for section in doc if isinstance(section, list) for r in section
@@ -104,7 +107,11 @@ if not eval(sys.argv[2]):
     print("; ".join(f"parent {r.get('parent')} at {r.get('px')}, {r.get('py')} angle {r.get('angle')}" for r in limbs))
     sys.exit(1)
 EOF
-)" || fail "$3 (limbs: ${limbs:-none})"
+)"; do
+    tries=$((tries + 1))
+    [ "$tries" -ge 100 ] && fail "$3 (limbs: ${limbs:-none})"
+    sleep 0.2
+  done
 }
 # Every limb hangs from the core, so each landed where it was clicked.
 ON_CORE='all(r["parent"] == 0 for r in limbs)'
