@@ -12,10 +12,6 @@
 
 namespace {
 constexpr int64_t kNoBudget = VMMemory::kNoBudget;
-// An array slot holds a reference to a cell of its own. Charged at what a
-// slot and its cell took when the budget was set (cells are smaller now),
-// so a script meets the limit where it always did.
-constexpr int64_t kSlotBytes = 40;
 
 // What a run used of its budget `limit` (-1 for none), `left` being what remains.
 int64_t Used(int64_t limit, int64_t left) {
@@ -132,11 +128,14 @@ void CheckArrayLength(size_t length) {
   if (length > limit) LimitFault("Array longer than the limit of " + std::to_string(limit));
 }
 
-void KeepCall(size_t textUnits) {
+void KeepCall(const VMArgs& arguments) {
   const uint32_t current = vmMemory.keepers.current;
   if (current == 0) return;
   VMKeeper& keeper = (*vmMemory.keepers.table)[current];
   if (keeper.bytesPerCall == 0) return;
+  size_t textUnits = 0;
+  for (size_t i = 0; i < arguments.size(); ++i)
+    if (arguments[i] && arguments[i]->type == ValueKind::String) textUnits += arguments[i]->Text().size();
   const int64_t bytes = keeper.bytesPerCall + static_cast<int64_t>(textUnits * sizeof(char16_t));
   // Counted even when it does not fit: the owner is then spent, and its
   // next runs are refused rather than stopped one by one.
@@ -147,7 +146,7 @@ void KeepCall(size_t textUnits) {
 
 void BuildText(size_t units) { Build(static_cast<int64_t>(units * sizeof(char16_t))); }
 
-void BuildSlots(size_t slots) { Build(static_cast<int64_t>(slots) * kSlotBytes); }
+void BuildSlots(size_t slots) { Build(static_cast<int64_t>(slots) * VMMemory::kSlotBytes); }
 
 void CallDepthExceeded() {
   LimitFault("Call depth limit of " + std::to_string(vmMemory.run.limits.maxCallDepth) + " reached");

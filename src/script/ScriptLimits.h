@@ -7,6 +7,8 @@
 #include "script/ScriptRunLimits.h"
 #include "script/memory/VMMemory.h"
 
+class VMArgs;
+
 // Puts limits in force for as long as it lives (restoring the earlier ones
 // afterwards); the statement budget counts from here. A contained run is
 // never a trusted one, whatever encloses it.
@@ -43,9 +45,9 @@ void BuildText(size_t units);
 void BuildSlots(size_t slots);
 // Counts a call of a native object's method against the allowance of the
 // owner in force, when that owner's calls count (ScriptAllowance::
-// CountCalls), raising the allowance's fault when it would pass it.
-// `textUnits`: the code units of the texts handed to it.
-void KeepCall(size_t textUnits);
+// CountCalls), with the texts handed to it, raising the allowance's fault
+// when it passes it.
+void KeepCall(const VMArgs& arguments);
 // Enters one level of script or native call (and checks the stack).
 inline void EnterCall();
 inline void LeaveCall();

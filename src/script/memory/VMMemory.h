@@ -107,6 +107,9 @@ struct VMMemory {
   static constexpr int kMaxReleaseDepth = 8;
   static constexpr size_t kMaxSpareScopes = 64;
   static constexpr int64_t kNoBudget = std::numeric_limits<int64_t>::max();
+  // What an array slot and the cell it holds take, as budgets and
+  // allowances count it (cells were larger when the budgets were set).
+  static constexpr int64_t kSlotBytes = 40;
 
   // Defined with the pools' object sizes (memory/VMMemory.cpp).
   constexpr VMMemory();

@@ -36,9 +36,8 @@ void VMValueStack::operator delete(void* memory) { vmMemory.pools.arrays.Give(me
 Ref<VMValueStack> VMValueStack::Make() { return Ref<VMValueStack>(new VMValueStack()); }
 
 namespace {
-// An array, and each slot of its storage with the cell a slot holds.
+// An array (each slot of its storage counts VMMemory::kSlotBytes).
 constexpr int64_t kArrayBytes = sizeof(VMValueStack);
-constexpr int64_t kArraySlotBytes = 40;
 }  // namespace
 
 VMValueStack::VMValueStack() : keeper_(VMKeep::Current()) { Recount(); }
@@ -46,7 +45,7 @@ VMValueStack::VMValueStack() : keeper_(VMKeep::Current()) { Recount(); }
 VMValueStack::~VMValueStack() { VMKeep::Count(keeper_, -counted_); }
 
 void VMValueStack::Recount() {
-  const int64_t now = kArrayBytes + static_cast<int64_t>(elements.capacity()) * kArraySlotBytes;
+  const int64_t now = kArrayBytes + static_cast<int64_t>(elements.capacity()) * VMMemory::kSlotBytes;
   if (now == counted_) return;
   VMKeep::Count(keeper_, now - counted_);
   counted_ = now;

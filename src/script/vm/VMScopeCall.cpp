@@ -345,12 +345,7 @@ Val VMScope::EvalMemberAccess(const ParserNode* n, bool forAssignment) {
             callee && callee->type == NodeType::Ident ? callee->atom : VMAtoms::Intern(CalleeName(member));
         return Val::Cell(array->CallMember(atom, arguments));
       }
-      if (vmMemory.keepers.current != 0) {
-        size_t textUnits = 0;
-        for (size_t i = 0; i < arguments.size(); ++i)
-          if (arguments[i] && arguments[i]->type == ValueKind::String) textUnits += arguments[i]->Text().size();
-        ScriptLimits::KeepCall(textUnits);
-      }
+      if (vmMemory.keepers.current != 0) ScriptLimits::KeepCall(arguments);
       return Val::Cell(target->Call(*this, Utf16ToUtf8(CalleeName(member)), arguments));
     }
     ScriptRuntimeError("Internal object does not know how to interface with DazuV this way");
