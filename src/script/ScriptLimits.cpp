@@ -128,14 +128,20 @@ void CheckArrayLength(size_t length) {
   if (length > limit) LimitFault("Array longer than the limit of " + std::to_string(limit));
 }
 
-void KeepCall(const VMArgs& arguments) {
+void ChargeText(const VMValue* value) {
+  if (value && value->type == ValueKind::String) ChargeWork(static_cast<int64_t>(value->Text().size()));
+}
+
+void PayNativeCall(const VMArgs& arguments) {
+  // The object reads (and copies) what it is handed: paid by the texts' lengths.
+  size_t textUnits = 0;
+  for (size_t i = 0; i < arguments.size(); ++i)
+    if (arguments[i] && arguments[i]->type == ValueKind::String) textUnits += arguments[i]->Text().size();
+  ChargeWork(static_cast<int64_t>(textUnits));
   const uint32_t current = vmMemory.keepers.current;
   if (current == 0) return;
   VMKeeper& keeper = (*vmMemory.keepers.table)[current];
   if (keeper.bytesPerCall == 0) return;
-  size_t textUnits = 0;
-  for (size_t i = 0; i < arguments.size(); ++i)
-    if (arguments[i] && arguments[i]->type == ValueKind::String) textUnits += arguments[i]->Text().size();
   const int64_t bytes = keeper.bytesPerCall + static_cast<int64_t>(textUnits * sizeof(char16_t));
   // Counted even when it does not fit: the owner is then spent, and its
   // next runs are refused rather than stopped one by one.

@@ -8,6 +8,7 @@
 #include "script/memory/VMMemory.h"
 
 class VMArgs;
+class VMValue;
 
 // Puts limits in force for as long as it lives (restoring the earlier ones
 // afterwards); the statement budget counts from here. A contained run is
@@ -43,11 +44,13 @@ void CheckArrayLength(size_t length);
 // allowance (ScriptAllowance) is stopped.
 void BuildText(size_t units);
 void BuildSlots(size_t slots);
-// Counts a call of a native object's method against the allowance of the
-// owner in force, when that owner's calls count (ScriptAllowance::
-// CountCalls), with the texts handed to it, raising the allowance's fault
-// when it passes it.
-void KeepCall(const VMArgs& arguments);
+// A call of a native object's method (its arguments evaluated): pays by
+// the texts handed to it, and counts against the allowance of the owner in
+// force when that owner's calls count (ScriptAllowance::CountCalls),
+// raising the allowance's fault when it passes it.
+void PayNativeCall(const VMArgs& arguments);
+// Pays for a text a native object's property gives or takes, by its length.
+void ChargeText(const VMValue* value);
 // Enters one level of script or native call (and checks the stack).
 inline void EnterCall();
 inline void LeaveCall();

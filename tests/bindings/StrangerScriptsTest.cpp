@@ -108,6 +108,9 @@ TEST_F(StrangerScripts, TheirWorkIsPaidForAndWhatTheyKeepIsBounded) {
        "Kept more than the allowance", "nor will any more of its scripts"},
       {"channels added without end", Changed::Cell, "while (1) { cell.add_channel('leak'); }", 0, 0,
        "Statement budget exhausted"},
+      // A native object's properties are paid by the texts they take and give.
+      {"long texts set on the cell's properties", Changed::Cell,
+       "var s = 'a' * 16000; var i = 0; while (i < 3) { cell.desc = cell.text = s; i++; }", 0, 3 * 2 * 16000},
       // The empty text has methods too.
       {"methods of the empty text", Changed::Cell, "var e = ''; var k = e.find('a') + e.split(',').length;", 0, 0},
       {"a 31,000-unit literal", Changed::Cell, "var q = '" + std::string(31000, 'a') + "';", 0, 0,

@@ -325,7 +325,10 @@ Val VMScope::EvalMemberAccess(const ParserNode* n, bool forAssignment) {
           ~Restore() { flag = was; }
         } restore{readingForAssignment_, readingForAssignment_};
         readingForAssignment_ = forAssignment;
+        // A property is a call of the object's: paid as one, and by the text it gives.
+        ScriptLimits::CountStatement();
         result = target->Get(*this, VMAtoms::Utf8(member->atom));
+        ScriptLimits::ChargeText(result.get());
       }
       if (result) {
         result->SetOwner(cell->Object(), member->atom);
@@ -345,7 +348,7 @@ Val VMScope::EvalMemberAccess(const ParserNode* n, bool forAssignment) {
             callee && callee->type == NodeType::Ident ? callee->atom : VMAtoms::Intern(CalleeName(member));
         return Val::Cell(array->CallMember(atom, arguments));
       }
-      if (vmMemory.keepers.current != 0) ScriptLimits::KeepCall(arguments);
+      ScriptLimits::PayNativeCall(arguments);
       return Val::Cell(target->Call(*this, Utf16ToUtf8(CalleeName(member)), arguments));
     }
     ScriptRuntimeError("Internal object does not know how to interface with DazuV this way");

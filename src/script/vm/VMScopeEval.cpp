@@ -701,8 +701,13 @@ Val VMScope::EvalAssignment(const ParserNode* n) {
       if (!cell.IsCell()) return value;
       VMValue* c = cell.CellPtr();
       if (c->Owner()) {
-        if (IVMObjectInterface* owner = c->Owner()->AsObjectInterface())
-          owner->Set(*this, c->MemberName(), value.ToCell());
+        if (IVMObjectInterface* owner = c->Owner()->AsObjectInterface()) {
+          // Paid as a call, and by the text it takes.
+          Ref<VMValue> stored = value.ToCell();
+          ScriptLimits::CountStatement();
+          ScriptLimits::ChargeText(stored.get());
+          owner->Set(*this, c->MemberName(), stored);
+        }
       } else {
         StoreIntoCell(c, value);
       }

@@ -47,12 +47,6 @@ int SaturatingInt(float value) {
 Ref<VMValue> NumberValue(float value) { return VMValue::FromNumber(value); }
 Ref<VMValue> Flag(bool on) { return VMValue::FromNumber(on ? 1.0f : 0.0f); }
 
-// Code units of a value's text; 0 for any other value.
-int64_t TextUnits(const VMValue* value) {
-  const VMString* text = value != nullptr ? value->TextObject() : nullptr;
-  return text != nullptr ? static_cast<int64_t>(text->Text().size()) : 0;
-}
-
 // A value as the log shows it: a long one is cut short.
 std::string LoggedValue(const std::string& text) {
   constexpr size_t kMostShown = 200;
@@ -216,10 +210,9 @@ void LevelScriptInterface::Dispose() {
 }
 
 Ref<VMValue> LevelScriptInterface::Get(VMScope& scope, const std::string& var) {
+  // The text read is paid by the script machine; a line it logged, here.
   const LogMark mark = MarkLog();
   Ref<VMValue> value = GetVariable(scope, var);
-  // The text read is copied by its length, and a line it logged is paid.
-  ScriptLimits::ChargeWork(TextUnits(value.get()));
   ChargeLogSince(mark);
   return value;
 }
@@ -272,10 +265,9 @@ Ref<VMValue> LevelScriptInterface::GetVariable(VMScope& scope, const std::string
 }
 
 void LevelScriptInterface::Set(VMScope&, const std::string& var, const Ref<VMValue>& value) {
-  // Paid before the work: the text copied by its length, then the lines
-  // the write logs, as a call's.
+  // The text taken is paid by the script machine; the lines the write
+  // logs, here, as a call's.
   const LogMark mark = MarkLog();
-  ScriptLimits::ChargeWork(TextUnits(value.get()));
   SetVariable(var, RawText(value.get()), RawNumber(value.get()), value);
   ChargeLogSince(mark);
 }
@@ -335,12 +327,9 @@ void LevelScriptInterface::SetVariable(const std::string& var, const std::string
 
 Ref<VMValue> LevelScriptInterface::Call(VMScope&, const std::string& call, const VMArgs& arguments) {
   Ref<LevelScriptInterface> keep(this);
-  // Every call copies its texts at least once: paid by their lengths
-  // before the work, and then for the lines it logged.
+  // Its texts are paid by the script machine before the call; the lines it
+  // logged, here.
   const LogMark mark = MarkLog();
-  int64_t units = 0;
-  for (size_t i = 0; i < arguments.size(); ++i) units += TextUnits(arguments[i].get());
-  ScriptLimits::ChargeWork(units);
   Ref<VMValue> value = Dispatch(call, arguments);
   ChargeLogSince(mark);
   return value;
