@@ -52,9 +52,14 @@ void Print(const std::string& text, bool fault) {
     }
     --*state.faultsLeft;
   }
+  // A cap on a stretch of work's lines (a creature's load) holds back the
+  // rest, said once in their place.
+  std::string notice;
+  const bool admitted = ConsoleLineGate::Admit(&notice);
+  if (!admitted && notice.empty()) return;
   // Names, file names and script text from outside are in many messages:
   // each stays one line and drives no terminal.
-  const std::string message = PrintableLine(text);
+  const std::string message = admitted ? PrintableLine(text) : notice;
   ConsoleWriteLine("| ", message);
   ++state.printed;
   state.printedBytes += static_cast<int64_t>(message.size());

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <map>
+#include <new>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "app/Log.h"
@@ -27,6 +29,8 @@
 #include "brain/cells/NeuriteTypes.h"
 #include "platform/data/Json.h"
 #include "platform/data/Numbers.h"
+#include "platform/ConsolePrint.h"
+#include "platform/LongWork.h"
 
 using nlohmann::ordered_json;
 namespace Fields = DocumentFields;
@@ -34,7 +38,6 @@ namespace Fields = DocumentFields;
 namespace {
 
 const char kVersion[] = "0.7.18";
-constexpr int kMaxDepth = 256;
 
 int IndexOf(const std::vector<b2Body*>& bodies, const b2Body* body) {
   int found = -1;
@@ -76,29 +79,6 @@ const DocumentParts& Parts() {
   return parts;
 }
 
-// True when the text nests arrays and objects no deeper than the limit.
-bool NestingWithin(const std::string& text, int limit) {
-  int depth = 0;
-  bool inString = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        inString = false;
-      }
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return false;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return true;
-}
-
 // The parts of the game's own kind (a test may give a creature others).
 template <typename Kind, typename View>
 std::vector<const Kind*> Own(const std::vector<View*>& parts) {
@@ -110,6 +90,7 @@ std::vector<const Kind*> Own(const std::vector<View*>& parts) {
 
 // Why the document cannot be built at all, or the empty text.
 std::string Refusal(const ordered_json& document) {
+  if (std::string why = CreatureFileLimits::Check(document); !why.empty()) return why;
   if (!document.is_array()) return "it is not an array";
   if (document.size() < 9) return "it has " + std::to_string(document.size()) + " sections, not 9 or 10";
   for (int i = 0; i <= 6; ++i)
@@ -196,6 +177,32 @@ void KeepOnlyWhatIsUsed(Creature& creature) {
 
 // Whether the document has what a creature needs (said when not).
 bool Buildable(const ordered_json& document);
+// The line of the load's stop ("the load took more than 2000 ms"), or ""
+// while it may go on; asks LongWork::Check.
+std::string StoppedWhy();
+// One load of a document: within the table's time, memory and lines, and
+// out of memory anywhere refused rather than ended; a stop the load did not
+// meet itself is said here.
+template <typename Load>
+std::unique_ptr<Creature> Guarded(Load&& load) {
+  LongWork::Stretch stretch("the load", CreatureFileLimits::kLoadMs, CreatureFileLimits::kLoadBytes);
+  ConsoleLineCap lines(CreatureFileLimits::kLoadLines, "the creature document's load");
+  std::unique_ptr<Creature> creature;
+  try {
+    creature = load();
+  } catch (const std::bad_alloc&) {
+    // What the load built is freed as the stack unwinds; what it had put in
+    // the world goes with the creature that holds it.
+    Log("ERROR: refused a creature document: it needs more memory than there is");
+    return nullptr;
+  }
+  if (stretch.Stopped() != LongWork::Stop::None && creature != nullptr) {
+    Log("ERROR: refused a creature document: " + stretch.Why());
+    creature->Destroy();
+    return nullptr;
+  }
+  return creature;
+}
 // The creature of a buildable document, which it keeps as its cached document.
 std::unique_ptr<Creature> Build(ordered_json document, DishEngine& dish);
 
@@ -342,7 +349,15 @@ std::vector<b2Joint*> JointsFromJson(const ordered_json& joints, const ordered_j
     auto found = bodies.find(number);
     return found == bodies.end() ? nullptr : found->second;
   };
+  // The spring of each id, found once: the last record of an id counts.
+  std::unordered_map<int, const ordered_json*> springOf;
+  if (springs.is_array()) {
+    for (const ordered_json& spring : springs)
+      if (spring.is_object()) springOf[Json::GetInt(spring, "id", -1)] = &spring;
+  }
+  size_t done = 0;
   for (const ordered_json& record : joints) {
+    if (++done % 1024 == 0 && LongWork::Check() != LongWork::Stop::None) break;
     if (!record.is_object() || Json::Find(record, "muscle") != nullptr) continue;
     const int id = Json::GetInt(record, "id", 0);
     b2Body* a = bodyNumbered(Json::GetInt(record, "A", -1));
@@ -354,10 +369,9 @@ std::vector<b2Joint*> JointsFromJson(const ordered_json& joints, const ordered_j
     const Vector2 anchor(Fields::Coordinate(record, "1x"), Fields::Coordinate(record, "1y"));
     float k = 0.0f;
     float damp = 0.0f;
-    for (const ordered_json& spring : springs) {
-      if (!spring.is_object() || Json::GetInt(spring, "id", -1) != id) continue;
-      k = Fields::Float(spring, "k", 0.0f, 0.0f, 1e6f);
-      damp = Fields::Float(spring, "damp", 0.0f, 0.0f, 1e6f);
+    if (auto spring = springOf.find(id); spring != springOf.end()) {
+      k = Fields::Float(*spring->second, "k", 0.0f, 0.0f, 1e6f);
+      damp = Fields::Float(*spring->second, "damp", 0.0f, 0.0f, 1e6f);
     }
     const int type = Json::GetInt(record, "t", 0);
     b2Joint* joint = nullptr;
@@ -382,6 +396,19 @@ std::vector<b2Joint*> JointsFromJson(const ordered_json& joints, const ordered_j
   return made;
 }
 
+std::string Unquoted(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '$' && i + 1 < text.size() && (text[i + 1] == 'q' || text[i + 1] == 'Q')) {
+      out += text[++i] == 'q' ? '"' : '\'';
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 std::unique_ptr<Creature> FromJsonText(const std::string& input, DishEngine& dish) {
   if (input.empty() || input[0] != '[') {
     Log("ERROR: tried to load invalid creature json");
@@ -392,42 +419,55 @@ std::unique_ptr<Creature> FromJsonText(const std::string& input, DishEngine& dis
         std::to_string(kMaxTextBytes) + ")");
     return nullptr;
   }
-  const int32_t h = ScriptHash(input);
-  Log("+++ LOADING creature json " + IntToLetters(h) + "   (" + std::to_string(h) + ") +++");
-  std::string quoted;
-  const std::string* text = &input;
-  if (input.find("$q") != std::string::npos) {
-    quoted = input;
-    ReplaceAll(quoted, "$q", "\"");
-    ReplaceAll(quoted, "$Q", "'");
-    text = &quoted;
-  }
-  if (!NestingWithin(*text, kMaxDepth)) {
-    Log("ERROR: refused a creature json nested deeper than " + std::to_string(kMaxDepth));
-    return nullptr;
-  }
-  ordered_json document = ordered_json::parse(*text, nullptr, false);
-  if (document.is_discarded()) {
-    Log("ERROR: tried to load invalid creature json: it does not parse");
-    return nullptr;
-  }
-  if (!Buildable(document)) return nullptr;
-  return Build(std::move(document), dish);
+  return Guarded([&]() -> std::unique_ptr<Creature> {
+    const int32_t h = ScriptHash(input);
+    Log("+++ LOADING creature json " + IntToLetters(h) + "   (" + std::to_string(h) + ") +++");
+    std::string quoted;
+    const std::string* text = &input;
+    if (input.find("$q") != std::string::npos) {
+      quoted = Unquoted(input);
+      text = &quoted;
+    }
+    Json::OrderedParseResult parsed = Json::ParseOrdered(*text, CreatureFileLimits::ParseLimits());
+    quoted = std::string();
+    if (parsed.pastLimits) {
+      Log("ERROR: refused a creature document: " + parsed.error);
+      return nullptr;
+    }
+    if (!parsed.Ok()) {
+      Log("ERROR: tried to load invalid creature json: it does not parse");
+      return nullptr;
+    }
+    if (!Buildable(parsed.value)) return nullptr;
+    return Build(std::move(parsed.value), dish);
+  });
 }
 
 std::unique_ptr<Creature> FromJson(const ordered_json& document, DishEngine& dish) {
-  if (!Buildable(document)) return nullptr;
-  return Build(document, dish);
+  return Guarded([&]() -> std::unique_ptr<Creature> {
+    if (!Buildable(document)) return nullptr;
+    return Build(document, dish);
+  });
 }
 
 std::unique_ptr<Creature> FromJson(ordered_json&& document, DishEngine& dish) {
-  if (!Buildable(document)) return nullptr;
-  return Build(std::move(document), dish);
+  return Guarded([&]() -> std::unique_ptr<Creature> {
+    if (!Buildable(document)) return nullptr;
+    return Build(std::move(document), dish);
+  });
 }
 
 }  // namespace CreatureDocument
 
 namespace {
+
+std::string StoppedWhy() {
+  const LongWork::Stop stop = LongWork::Check();
+  if (stop == LongWork::Stop::None) return "";
+  const LongWork::Stretch* stretch = LongWork::Current();
+  if (stretch != nullptr && stretch->Stopped() != LongWork::Stop::None) return stretch->Why();
+  return LongWork::Describe(stop, 0, 0);
+}
 
 bool Buildable(const ordered_json& document) {
   if (const std::string why = Refusal(document); !why.empty()) {
@@ -447,6 +487,25 @@ std::unique_ptr<Creature> Build(ordered_json kept, DishEngine& dish) {
   faults.emplace(50, "the creature document");
   auto creature = std::make_unique<Creature>();
   creature->Init(&dish);
+  // Refused, stopped or out of memory part way, nothing of it stays in the dish.
+  struct Unbuilt {
+    Creature* creature;
+    ~Unbuilt() {
+      if (creature == nullptr) return;
+      try {
+        creature->Destroy();
+      } catch (const std::bad_alloc&) {
+      }
+    }
+  } unbuilt{creature.get()};
+  // Past the load's time or memory the rest is not built: said once.
+  auto stopped = [&faults]() {
+    const std::string why = StoppedWhy();
+    if (why.empty()) return false;
+    faults.reset();
+    Log("ERROR: refused a creature document: " + why);
+    return true;
+  };
   creature->cachedJson = std::move(kept);
   const ordered_json& document = *creature->cachedJson;
   Brain& brain = *creature->brain;
@@ -455,6 +514,7 @@ std::unique_ptr<Creature> Build(ordered_json kept, DishEngine& dish) {
   const ordered_json* lights = document[7].is_array() ? &document[7] : nullptr;
   LoadDocumentScripts(*scripts, &document[6], &document[5], lights);
   brain.documentScripts = scripts;
+  if (stopped()) return nullptr;
   DocumentScriptsScope reading(scripts.get());
   // The keys its scripts made while it loaded do not outlive the load (the
   // document forgets any made later when it goes).
@@ -472,6 +532,7 @@ std::unique_ptr<Creature> Build(ordered_json kept, DishEngine& dish) {
     ordered_json& synapses = (*creature->cachedJson)[4][it->first]["syns"];
     synapses.erase(synapses.begin() + static_cast<std::ptrdiff_t>(it->second));
   }
+  if (stopped()) return nullptr;
 
   // An organ read back without a neuron tries for one again; in a full brain
   // it goes without, as when it was made, and the log was told then.
@@ -483,9 +544,9 @@ std::unique_ptr<Creature> Build(ordered_json kept, DishEngine& dish) {
       BranchRecord::FromJson(document[2], dish, &brain, CollisionGroupFor(creature->id), &parts, &bodies, &refusal);
   brain.noRoomReported = false;
   if (branches.empty()) {
+    if (stopped()) return nullptr;
     faults.reset();  // the refusal is always said
     Log("ERROR: refused a creature document: " + (refusal.empty() ? "none of its branches could be built" : refusal));
-    creature->Destroy();
     return nullptr;
   }
   for (auto& branch : branches) {
@@ -493,6 +554,7 @@ std::unique_ptr<Creature> Build(ordered_json kept, DishEngine& dish) {
     b->creature = creature.get();
     creature->branches.push_back(b);
   }
+  if (stopped()) return nullptr;
 
   // The muscles claim their joint records ("muscle"), which the joint loader skips.
   ordered_json jointRecords = document[0];
@@ -503,6 +565,7 @@ std::unique_ptr<Creature> Build(ordered_json kept, DishEngine& dish) {
   // Nor does it keep the motor units left out: a stranger's million unit
   // records would ride along in every undo step, egg and autosave.
   DropUnitRecords((*creature->cachedJson)[3], droppedUnits);
+  if (stopped()) return nullptr;
   if (document.size() > 9 && document[9].is_array()) {
     for (auto& photophore : Photophore::FromJson(creature->CollectLights(), document[9], &brain))
       creature->AdoptPhotophore(std::move(photophore));
@@ -515,6 +578,7 @@ std::unique_ptr<Creature> Build(ordered_json kept, DishEngine& dish) {
   // placement has laid the branches out as designed.
   for (b2Joint* joint : CreatureDocument::JointsFromJson(jointRecords, document[1], bodies, *dish.physics))
     creature->AddJoint(joint);
+  if (stopped()) return nullptr;
   for (ICreatureMuscle* view : creature->muscles) {
     if (auto* muscle = dynamic_cast<Muscle*>(view)) {
       for (auto& unit : muscle->units) unit->CreateSprites();
@@ -524,7 +588,9 @@ std::unique_ptr<Creature> Build(ordered_json kept, DishEngine& dish) {
   for (Branch* b : creature->branches)
     if (b->Parent() == nullptr) creature->baseBranch = b;
   KeepOnlyWhatIsUsed(*creature);
+  if (stopped()) return nullptr;
   Log("+++++ finished creature load ++++");
+  unbuilt.creature = nullptr;
   return creature;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "bindings/CreatureFileLimits.h"
+
 class Branch;
 class Creature;
 class DishEngine;
@@ -21,7 +23,7 @@ class PhysicsEngine;
 namespace CreatureDocument {
 
 // Longest document text read, in bytes.
-constexpr size_t kMaxTextBytes = 8 * 1024 * 1024;
+constexpr size_t kMaxTextBytes = CreatureFileLimits::kTextBytes;
 // Most joint, spring, muscle and photophore records a section may hold.
 constexpr size_t kMaxRecords = 4096;
 // Most convex pieces the branches may hold together. Each piece is a
@@ -51,7 +53,11 @@ std::string NameInHeader(const nlohmann::ordered_json& document);
 void SetNameInHeader(nlohmann::ordered_json& document, const std::string& name);
 
 // The creature of a document text in the dish, or none (after one ERROR
-// line) when the text is not a document that can be built.
+// line) when the text is not a document that can be built. A text or
+// document past CreatureFileLimits is refused before anything is built;
+// the whole load, its scripts included, runs within the table's time and
+// memory and prints at most its lines; past them, or out of memory, the
+// creature is refused and nothing of it stays.
 std::unique_ptr<Creature> FromJsonText(const std::string& text, DishEngine& dish);
 // The creature of a parsed document, or none (after one ERROR line, with
 // everything built for it destroyed).
@@ -59,10 +65,14 @@ std::unique_ptr<Creature> FromJson(const nlohmann::ordered_json& document, DishE
 // The same, the creature keeping the document itself rather than a copy.
 std::unique_ptr<Creature> FromJson(nlohmann::ordered_json&& document, DishEngine& dish);
 // The joints of section [0] (records marked "muscle" skipped) with the
-// springs of section [1], between the loaded branches' bodies by their
+// springs of section [1] (the last of an id counts), between the loaded branches' bodies by their
 // records' numbers.
 std::vector<b2Joint*> JointsFromJson(const nlohmann::ordered_json& joints, const nlohmann::ordered_json& springs,
                                      const std::map<int, b2Body*>& bodies, PhysicsEngine& physics);
+
+// The text with "$q" read as a double quote and "$Q" as a single one, as
+// older documents wrote them inside scripts.
+std::string Unquoted(const std::string& text);
 
 // Installs the document as the creature's (cached by a new creature).
 void InstallCreatureDocument();

@@ -61,4 +61,39 @@ void ConsoleWriteLine(std::string_view prefix, std::string_view line, bool pastC
   std::fflush(stdout);
 }
 
-void ConsolePrint(const std::string& text) { ConsoleWriteLine({}, PrintableLine(text)); }
+namespace {
+// The outermost cap in force (the game prints from one thread).
+ConsoleLineCap* lineCap = nullptr;
+}  // namespace
+
+ConsoleLineCap::ConsoleLineCap(int64_t shown, std::string what) : shown_(shown), left_(shown), what_(std::move(what)) {
+  if (lineCap != nullptr) return;
+  outer_ = true;
+  lineCap = this;
+}
+
+ConsoleLineCap::~ConsoleLineCap() {
+  if (outer_) lineCap = nullptr;
+}
+
+bool ConsoleLineGate::Admit(std::string* notice) {
+  ConsoleLineCap* cap = lineCap;
+  if (cap == nullptr) return true;
+  if (cap->left_ > 0) {
+    --cap->left_;
+    return true;
+  }
+  if (cap->hidden_++ == 0 && notice != nullptr)
+    *notice =
+        "ERROR: " + cap->what_ + " printed more than " + std::to_string(cap->shown_) + " lines; the rest are not shown";
+  return false;
+}
+
+void ConsolePrint(const std::string& text) {
+  std::string notice;
+  if (!ConsoleLineGate::Admit(&notice)) {
+    if (!notice.empty()) ConsoleWriteLine({}, notice);
+    return;
+  }
+  ConsoleWriteLine({}, PrintableLine(text));
+}

@@ -5,7 +5,14 @@
 // --swims DIST the creature must also have carried its core at least DIST
 // from where it started (exit 1 otherwise). The game's print goes to
 // standard error.
+// creaturecheck FILE FILE...: loads and runs each in turn in one process,
+// saving none, and after each is gone says on standard error how much
+// memory the process holds (resident, and in use by the allocator), so
+// that what a creature leaves behind shows; exit 1 when any was refused.
+#include <malloc.h>
 #include <unistd.h>
+
+#include <vector>
 
 #include <cmath>
 #include <cstdio>
@@ -20,18 +27,73 @@
 #include "bindings/ScriptBindings.h"
 #include "body/Creature.h"
 #include "platform/files/Files.h"
+#include "platform/LongWork.h"
 
 namespace {
 
 int Usage() {
-  std::fputs("usage: creaturecheck FILE [--steps N] [--swims DIST] [--data DIR]\n", stderr);
+  std::fputs(
+      "usage: creaturecheck FILE [--steps N] [--swims DIST] [--data DIR]\n"
+      "       creaturecheck FILE FILE... [--steps N] [--data DIR]\n",
+      stderr);
   return 2;
+}
+
+bool ReadFile(const std::string& file, std::string& text) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "creaturecheck: cannot read %s\n", file.c_str());
+    return false;
+  }
+  std::ostringstream read;
+  read << in.rdbuf();
+  text = read.str();
+  return true;
+}
+
+// What the process holds now, in one line on standard error: resident
+// memory, and what the allocator has handed out and keeps.
+void SayMemory(const std::string& file, const char* outcome) {
+  // Freed pages the allocator still keeps go back first: what remains is held.
+  malloc_trim(0);
+  const struct mallinfo2 info = mallinfo2();
+  std::fprintf(stderr, "creaturecheck: %s %s; held: resident %lld kB, allocated %zu kB, allocator %zu kB\n",
+               file.c_str(), outcome, static_cast<long long>(LongWork::ResidentBytes() >> 10), info.uordblks >> 10,
+               (info.arena + info.hblkhd) >> 10);
+}
+
+// Loads, runs and removes each creature in turn; 1 when any was refused.
+int CheckSeveral(const std::vector<std::string>& files, long steps) {
+  HeadlessDish headless;
+  int result = 0;
+  SayMemory("(start)", "before any creature");
+  for (const std::string& file : files) {
+    std::string text;
+    if (!ReadFile(file, text)) return 2;
+    std::unique_ptr<Creature> loaded = CreatureDocument::FromJsonText(Files::DecodeText(text), headless.dish);
+    text = std::string();
+    if (!loaded) {
+      result = 1;
+      SayMemory(file, "refused");
+      continue;
+    }
+    Creature* creature = loaded.get();
+    headless.dish.AddCreature(std::move(loaded));
+    const int id = creature->id;
+    headless.Run(static_cast<int>(steps));
+    if (headless.dish.FindCreatureById(id) == creature) headless.dish.RemoveCreature(creature);
+    // A frame lets the dish let go of what the creature's end left for it.
+    headless.Run(1);
+    SayMemory(file, "loaded and gone");
+  }
+  return result;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string file;
+  std::vector<std::string> files;
   std::string data = CREATURECHECK_DATA;
   long steps = 300;
   float swims = -1.0f;
@@ -47,20 +109,16 @@ int main(int argc, char** argv) {
       if (*end != 0 || !(swims >= 0)) return Usage();
     } else if (arg == "--data" && i + 1 < argc) {
       data = argv[++i];
-    } else if (file.empty() && arg.rfind("--", 0) != 0) {
-      file = arg;
+    } else if (arg.rfind("--", 0) != 0) {
+      files.push_back(arg);
     } else {
       return Usage();
     }
   }
-  if (file.empty()) return Usage();
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "creaturecheck: cannot read %s\n", file.c_str());
-    return 2;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
+  if (files.empty() || (files.size() > 1 && swims >= 0)) return Usage();
+  file = files.front();
+  std::string text;
+  if (files.size() == 1 && !ReadFile(file, text)) return 2;
 
   // The document keeps standard output; the game's print goes to standard error.
   std::fflush(stdout);
@@ -70,10 +128,11 @@ int main(int argc, char** argv) {
   Files::SetDataRoot(data);
   ResetAssetCaches();
   InstallScriptBindings();
+  if (files.size() > 1) return CheckSeveral(files, steps);
 
   HeadlessDish headless;
   // As the game reads it: a byte-order mark or UTF-16 decoded first.
-  std::unique_ptr<Creature> loaded = CreatureDocument::FromJsonText(Files::DecodeText(text.str()), headless.dish);
+  std::unique_ptr<Creature> loaded = CreatureDocument::FromJsonText(Files::DecodeText(text), headless.dish);
   if (!loaded) return 1;
   Creature* creature = loaded.get();
   headless.dish.AddCreature(std::move(loaded));

@@ -12,6 +12,7 @@
 #include "geometry/Polygon.h"
 #include "platform/data/Json.h"
 #include "platform/data/Numbers.h"
+#include "platform/LongWork.h"
 #include "render/sprites/SpriteJson.h"
 #include "render/ZelLight.h"
 #include "render/sprites/ZelSprite.h"
@@ -399,7 +400,15 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
     }
   }
   std::string coreWhy;  // a root (the core) that could not be built, and why
+  size_t read = 0;
   for (const ordered_json& record : records) {
+    // Work that must stop (a load past its time) builds nothing more, and
+    // keeps nothing of what it built.
+    if (++read % 64 == 0 && LongWork::Check() != LongWork::Stop::None) {
+      for (auto& branch : built)
+        if (branch) branch->Destroy();
+      return {};
+    }
     BranchDef def;
     def.number = Json::GetInt(record, "branch", 0);
     def.organOf = Json::GetInt(record, "orgid", -1);

@@ -13,6 +13,7 @@
 #include "geometry/Angles.h"
 #include "platform/data/Json.h"
 #include "platform/data/Numbers.h"
+#include "platform/LongWork.h"
 
 using nlohmann::ordered_json;
 
@@ -167,12 +168,41 @@ std::vector<std::unique_ptr<Muscle>> Muscle::FromJson(const ordered_json& sectio
     auto found = bodies.find(number);
     return found == bodies.end() ? nullptr : found->second;
   };
+  // What the joint records of one id give a unit, read once however many
+  // units name it: the last record of the id with a body found counts for
+  // each body, the last one for the anchors.
+  struct Claim {
+    b2Body* bodyA = nullptr;
+    b2Body* bodyB = nullptr;
+    b2Vec2 anchorA{0.0f, 0.0f};
+    b2Vec2 anchorB{0.0f, 0.0f};
+  };
+  std::map<int, Claim> claims;
+  auto claimOf = [&](int id) -> const Claim& {
+    auto [claim, added] = claims.try_emplace(id);
+    auto records = recordsById.find(id);
+    if (!added || records == recordsById.end()) return claim->second;
+    Claim& c = claim->second;
+    for (ordered_json* record : records->second) {
+      if (b2Body* body = bodyNumbered(Json::GetInt(*record, "A", 0))) c.bodyA = body;
+      if (b2Body* body = bodyNumbered(Json::GetInt(*record, "B", 0))) c.bodyB = body;
+      c.anchorA.Set(Json::GetFloat(*record, "1x", 0.0f), Json::GetFloat(*record, "1y", 0.0f));
+      c.anchorB.Set(Json::GetFloat(*record, "2x", 0.0f), Json::GetFloat(*record, "2y", 0.0f));
+      (*record)["muscle"] = true;
+    }
+    return c;
+  };
 
   LogFaultLimit faults(kFaultsShown, "the muscle records", "more faulty muscle records were dropped");
   size_t unitsInAll = 0;
   bool full = false;
-  for (size_t record = 0; record < section.size(); ++record) {
+  // Work that must stop (a load past its time) leaves the rest unread.
+  size_t read = 0;
+  auto mustStop = [&read]() { return ++read % 1024 == 0 && LongWork::Check() != LongWork::Stop::None; };
+  bool stop = false;
+  for (size_t record = 0; record < section.size() && !stop; ++record) {
     const ordered_json& entry = section[record];
+    if (mustStop()) break;
     if (!entry.is_object()) {
       SayFault("a muscle record is not an object; skipped");
       continue;
@@ -190,6 +220,10 @@ std::vector<std::unique_ptr<Muscle>> Muscle::FromJson(const ordered_json& sectio
     };
     for (size_t n = 0; n < count; ++n) {
       const ordered_json& u = (*units)[n];
+      if (mustStop()) {
+        stop = true;
+        break;
+      }
       if (unitsInAll >= kMaxUnitsInAll) {
         if (!full)
           SayFault("more than " + std::to_string(kMaxUnitsInAll) + " motor units in all; the rest are dropped");
@@ -217,19 +251,11 @@ std::vector<std::unique_ptr<Muscle>> Muscle::FromJson(const ordered_json& sectio
       }
       sane = ReadUnitValue(u, "dist", -1.0f, dist) && sane;
 
-      b2Vec2 anchorA(0.0f, 0.0f), anchorB(0.0f, 0.0f);
-      b2Body* bodyA = nullptr;
-      b2Body* bodyB = nullptr;
-      auto claimed = recordsById.find(Json::GetInt(u, "id", 0));
-      if (claimed != recordsById.end()) {
-        for (ordered_json* record : claimed->second) {
-          if (b2Body* body = bodyNumbered(Json::GetInt(*record, "A", 0))) bodyA = body;
-          if (b2Body* body = bodyNumbered(Json::GetInt(*record, "B", 0))) bodyB = body;
-          anchorA.Set(Json::GetFloat(*record, "1x", 0.0f), Json::GetFloat(*record, "1y", 0.0f));
-          anchorB.Set(Json::GetFloat(*record, "2x", 0.0f), Json::GetFloat(*record, "2y", 0.0f));
-          (*record)["muscle"] = true;
-        }
-      }
+      const Claim& claim = claimOf(Json::GetInt(u, "id", 0));
+      const b2Vec2 anchorA = claim.anchorA;
+      const b2Vec2 anchorB = claim.anchorB;
+      b2Body* bodyA = claim.bodyA;
+      b2Body* bodyB = claim.bodyB;
       if (!sane || !SaneAnchor(anchorA) || !SaneAnchor(anchorB)) {
         SayFault("a motor unit record holds a bad number; skipped");
         continue;

@@ -8,6 +8,25 @@
 #include <vector>
 
 #include "platform/data/Numbers.h"
+#include "platform/LongWork.h"
+
+namespace Json {
+namespace {
+// Values between two asks of LongWork::Check.
+constexpr size_t kValuesPerCheck = 4096;
+std::string ValuesLine(size_t most) { return "it holds more than " + std::to_string(most) + " values"; }
+std::string KeysLine(size_t most) { return "an object in it has more than " + std::to_string(most) + " keys"; }
+std::string StringLine(size_t most) { return "a text in it is longer than " + std::to_string(most) + " bytes"; }
+// The line of the long work's stop, or "" while it goes on.
+std::string StopLine() {
+  const LongWork::Stop stop = LongWork::Check();
+  if (stop == LongWork::Stop::None) return "";
+  LongWork::Stretch* stretch = LongWork::Current();
+  if (stretch != nullptr && stretch->Stopped() != LongWork::Stop::None) return stretch->Why();
+  return LongWork::Describe(stop, 0, 0);
+}
+}  // namespace
+}  // namespace Json
 
 namespace {
 
@@ -22,18 +41,21 @@ class DomBuilder : public nlohmann::json_sax<Value> {
   using string_t = typename Value::string_t;
   using binary_t = typename Value::binary_t;
 
-  explicit DomBuilder(Value& root) : root_(root) {}
+  explicit DomBuilder(Value& root, const Json::Limits* limits = nullptr) : root_(root), limits_(limits) {}
 
   bool null() override { return Put(nullptr); }
   bool boolean(bool v) override { return Put(v); }
   bool number_integer(number_integer_t v) override { return Put(v); }
   bool number_unsigned(number_unsigned_t v) override { return Put(v); }
   bool number_float(number_float_t v, const string_t&) override { return Put(v); }
-  bool string(string_t& v) override { return Put(std::move(v)); }
+  bool string(string_t& v) override { return Text(v) && Put(std::move(v)); }
   bool binary(binary_t&) override { return Fail("binary values are not JSON"); }
 
   bool start_object(std::size_t) override { return Open(Value::object()); }
   bool key(string_t& k) override {
+    if (!Text(k)) return false;
+    if (limits_ != nullptr && limits_->keysPerObject != 0 && ++keys_.back() > limits_->keysPerObject)
+      return Fail(Json::KeysLine(limits_->keysPerObject), true);
     key_ = std::move(k);
     return true;
   }
@@ -51,6 +73,7 @@ class DomBuilder : public nlohmann::json_sax<Value> {
   }
 
   const std::string& Error() const { return error_; }
+  bool Limited() const { return limited_; }
 
  private:
   Value* Place(Value&& v) {
@@ -93,44 +116,71 @@ class DomBuilder : public nlohmann::json_sax<Value> {
   }
   template <class T>
   bool Put(T&& v) {
+    if (!Count()) return false;
     Place(Value(std::forward<T>(v)));
     return true;
   }
   bool Open(Value&& container) {
-    if (static_cast<int>(stack_.size()) >= Json::kMaxDepth)
-      return Fail("nesting deeper than " + std::to_string(Json::kMaxDepth));
+    const int depth = limits_ != nullptr ? std::min(limits_->depth, Json::kMaxDepth) : Json::kMaxDepth;
+    if (static_cast<int>(stack_.size()) >= depth) return Fail("nesting deeper than " + std::to_string(depth), true);
+    if (!Count()) return false;
     stack_.push_back(Place(std::move(container)));
     indexes_.emplace_back();
+    keys_.push_back(0);
     return true;
   }
   bool Close() {
     stack_.pop_back();
     indexes_.pop_back();
+    keys_.pop_back();
     return true;
   }
-  bool Fail(std::string message) {
-    if (error_.empty()) error_ = std::move(message);
+  // One more value: within the limits, and the long work not stopped.
+  bool Count() {
+    if (limits_ == nullptr) return true;
+    ++values_;
+    if (limits_->values != 0 && values_ > limits_->values) return Fail(Json::ValuesLine(limits_->values), true);
+    if (values_ % Json::kValuesPerCheck == 0) {
+      const std::string why = Json::StopLine();
+      if (!why.empty()) return Fail(why, true);
+    }
+    return true;
+  }
+  bool Text(const string_t& text) {
+    if (limits_ == nullptr || limits_->stringBytes == 0 || text.size() <= limits_->stringBytes) return true;
+    return Fail(Json::StringLine(limits_->stringBytes), true);
+  }
+  bool Fail(std::string message, bool limit = false) {
+    if (error_.empty()) {
+      error_ = std::move(message);
+      limited_ = limit;
+    }
     return false;
   }
 
   Value& root_;
+  const Json::Limits* limits_;
+  size_t values_ = 0;
+  std::vector<size_t> keys_;  // keys read of each open object
   std::vector<Value*> stack_;
   std::vector<std::unordered_map<std::string, size_t>> indexes_;  // of each open object's keys, once it has many
   std::string key_;
   std::string error_;
+  bool limited_ = false;
 };
 }  // namespace
 
 namespace Json {
 
 template <class Result>
-Result ParseInto(std::string_view text) {
+Result ParseInto(std::string_view text, const Limits* limits = nullptr) {
   using V = decltype(Result::value);
   Result result;
-  DomBuilder<V> builder(result.value);
+  DomBuilder<V> builder(result.value, limits);
   bool ok = V::sax_parse(text.begin(), text.end(), &builder);
   if (!ok || !builder.Error().empty()) {
     result.error = builder.Error().empty() ? "malformed JSON" : builder.Error();
+    result.pastLimits = builder.Limited();
     result.value = nullptr;
   }
   return result;
@@ -139,6 +189,43 @@ Result ParseInto(std::string_view text) {
 ParseResult Parse(std::string_view text) { return ParseInto<ParseResult>(text); }
 
 OrderedParseResult ParseOrdered(std::string_view text) { return ParseInto<OrderedParseResult>(text); }
+
+OrderedParseResult ParseOrdered(std::string_view text, const Limits& limits) {
+  return ParseInto<OrderedParseResult>(text, &limits);
+}
+
+std::string CheckLimits(const OrderedValue& root, const Limits& limits) {
+  const int depthLimit = std::min(limits.depth, kMaxDepth);
+  size_t values = 0;
+  std::vector<std::pair<const OrderedValue*, int>> stack = {{&root, 0}};
+  while (!stack.empty()) {
+    const auto [value, depth] = stack.back();
+    stack.pop_back();
+    if (limits.values != 0 && ++values > limits.values) return ValuesLine(limits.values);
+    if (values % kValuesPerCheck == 0) {
+      if (std::string why = StopLine(); !why.empty()) return why;
+    }
+    if (value->is_string()) {
+      if (limits.stringBytes != 0 && value->template get_ref<const std::string&>().size() > limits.stringBytes)
+        return StringLine(limits.stringBytes);
+      continue;
+    }
+    if (!value->is_structured()) continue;
+    if (depth >= depthLimit) return "nesting deeper than " + std::to_string(depthLimit);
+    // Each value waiting is counted once: a long array is refused before it is walked.
+    if (limits.values != 0 && values + stack.size() + value->size() > limits.values) return ValuesLine(limits.values);
+    if (value->is_object()) {
+      if (limits.keysPerObject != 0 && value->size() > limits.keysPerObject) return KeysLine(limits.keysPerObject);
+      for (auto member = value->begin(); member != value->end(); ++member) {
+        if (limits.stringBytes != 0 && member.key().size() > limits.stringBytes) return StringLine(limits.stringBytes);
+        stack.emplace_back(&member.value(), depth + 1);
+      }
+    } else {
+      for (const OrderedValue& element : *value) stack.emplace_back(&element, depth + 1);
+    }
+  }
+  return "";
+}
 
 std::string Serialize(const Value& value, int indent) {
   return value.dump(indent < 0 ? -1 : indent, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -19,6 +19,7 @@ inline constexpr int kMaxDepth = 256;
 struct ParseResult {
   Value value;
   std::string error;
+  bool pastLimits = false;  // the error is a limit passed (or the long work stopped), not bad text
   bool Ok() const { return error.empty(); }
 };
 
@@ -31,9 +32,27 @@ ParseResult Parse(std::string_view text);
 struct OrderedParseResult {
   OrderedValue value;
   std::string error;
+  bool pastLimits = false;  // as in ParseResult
   bool Ok() const { return error.empty(); }
 };
 OrderedParseResult ParseOrdered(std::string_view text);
+
+// Bounds on what one parse may build, for text from strangers: the parse
+// stops at the first one passed, before the rest is read or built. A zero
+// bound is none.
+struct Limits {
+  size_t values = 0;         // values in all (numbers, texts, arrays and objects)
+  size_t keysPerObject = 0;  // members of one object
+  size_t stringBytes = 0;    // bytes of one text or key
+  int depth = kMaxDepth;     // nesting of arrays and objects
+};
+// ParseOrdered within the limits; past one, the error names it ("it holds
+// more than N values"). Every few thousand values it asks LongWork::Check,
+// and stops with the stretch's line when the work must stop.
+OrderedParseResult ParseOrdered(std::string_view text, const Limits& limits);
+// Why a value already built passes a limit (the same words as the parse),
+// or "" when it keeps them all. Asks LongWork::Check as the parse does.
+std::string CheckLimits(const OrderedValue& value, const Limits& limits);
 
 // The value as text: compact for indent < 0, else pretty with that many
 // spaces. Broken UTF-8 in strings is written as U+FFFD; NaN and infinities

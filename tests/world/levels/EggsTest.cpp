@@ -242,7 +242,7 @@ TEST_F(EggsTest, PlacedCreatureTextsAreHeldToTheCapBeforeParsing) {
   } texts[] = {
       // Still a creature document, only too large.
       {"too large", valid + std::string(CreatureDocument::kMaxTextBytes, ' '),
-       "bytes, more than the 8388608 a creature may have"},
+       "bytes, more than the 4194304 a creature may have"},
       {"truncated", valid.substr(0, valid.size() / 2), ""},
       {"valid", valid, ""},
   };

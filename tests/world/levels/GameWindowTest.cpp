@@ -170,7 +170,7 @@ TEST_F(GameWindowTest, ThePlayerCreatureComesFromTheAutosaveThenTheSettingThenAS
     const char* logged;
     const char* shownLast = nullptr;  // the HUD's message after the update
   } cases[] = {
-      {huge.c_str(), "", true, true, true, "ERROR: the autosaved creature is larger than 8388608 bytes; not loaded",
+      {huge.c_str(), "", true, true, true, "ERROR: the autosaved creature is larger than 4194304 bytes; not loaded",
        "Failed to load autosave."},
       // A damaged named file: the usual creature, and the failure stays shown.
       {"", "broken", true, false, true, "Show: Auto-loading 'broken'", "Auto-loading 'broken'"},
