@@ -194,7 +194,8 @@ std::string BiobitScriptInterface::SelectedOption(const std::string& label) {
   std::shared_ptr<Choice> option = FindChoiceByName(biobit->Options(), label, &compared);
   PayOptionWalk(biobit->Options().size(), compared);
   if (!option) {
-    Log("ERROR: can't find option '" + label + "'");
+    // The label as far as a line shows it: a script may pass thousands of letters.
+    LogFault("ERROR: can't find option '" + label.substr(0, 80) + (label.size() > 80 ? "...'" : "'"));
     return "";
   }
   if (auto* variants = dynamic_cast<ChoiceVariant*>(option.get())) return variants->GetSelected();
