@@ -1,6 +1,8 @@
 #include "bindings/BiobitScriptInterface.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "app/files/Assets.h"
 #include "app/Log.h"
@@ -15,6 +17,7 @@
 #include "brain/channels/IonChannel.h"
 #include "brain/cells/NeuriteTypes.h"
 #include "platform/data/Numbers.h"
+#include "script/ScriptLimits.h"
 #include "script/vm/VMConversions.h"
 
 namespace {
@@ -77,8 +80,23 @@ class BiobitState {
   size_t bundleNames, bundleNumbers;
 };
 
-bool LabelMatches(const std::shared_ptr<Choice>& option, const std::string& lowerLabel) {
-  return option && LowerCase(option->label) == lowerLabel;
+// Pays for a walk of the cell's options: each option looked at, and the
+// label text compared (LabelIs).
+void PayOptionWalk(size_t options, int64_t comparedUnits) {
+  ScriptLimits::ChargeElements(static_cast<int64_t>(options));
+  ScriptLimits::ChargeWork(comparedUnits);
+}
+
+// An option's texts fit what a creature file may hold of it, so that what a
+// script makes saves and loads back; said once a creature when not.
+bool OptionTextsFit(const VMArgs& arguments, size_t texts, DocumentScripts* document) {
+  std::vector<std::string> names;
+  for (size_t i = 1; i < texts; ++i) names.push_back(RawText(arguments, i));
+  if (ChoiceTextsFit(RawText(arguments, 0), names)) return true;
+  SayCapOnce(document, DocumentCap::OptionText,
+             "ERROR: an option's label or variant name may have " + std::to_string(DocumentLimits::kOptionTextBytes) +
+                 " bytes; an option with a longer one is not added");
+  return false;
 }
 
 }  // namespace
@@ -154,29 +172,34 @@ void BiobitScriptInterface::AddChannel(const VMArgs& arguments) {
 
 void BiobitScriptInterface::SetDefaultOption(const std::string& label, const VMValue* value) {
   const std::string lower = LowerCase(label);
-  for (const auto& option : biobit->Options()) {
-    if (!LabelMatches(option, lower)) continue;
+  const ChoiceList& options = biobit->Options();
+  int64_t compared = 0;
+  for (const auto& option : options) {
+    if (!option || !LabelIs(option->label, lower, &compared)) continue;
     if (auto* variants = dynamic_cast<ChoiceVariant*>(option.get())) {
       std::string wanted = RawText(value);
-      if (wanted.empty()) return;
-      variants->Select(wanted);
+      if (wanted.empty()) break;
+      variants->Select(wanted, &compared);
     } else if (auto* slider = dynamic_cast<ChoiceSlider*>(option.get())) {
       float wanted = RawNumber(value);
-      if (!CheckFinite(wanted, "cell.set_default_option")) return;
+      if (!CheckFinite(wanted, "cell.set_default_option")) break;
       slider->SetValue(wanted);
     }
   }
+  PayOptionWalk(options.size(), compared);
 }
 
 std::string BiobitScriptInterface::SelectedOption(const std::string& label) {
-  const std::string lower = LowerCase(label);
-  for (const auto& option : biobit->Options()) {
-    if (!LabelMatches(option, lower)) continue;
-    if (auto* variants = dynamic_cast<ChoiceVariant*>(option.get())) return variants->GetSelected();
-    if (auto* slider = dynamic_cast<ChoiceSlider*>(option.get())) return Utf16ToUtf8(NumberTextU16(slider->value));
+  int64_t compared = 0;
+  std::shared_ptr<Choice> option = FindChoiceByName(biobit->Options(), label, &compared);
+  PayOptionWalk(biobit->Options().size(), compared);
+  if (!option) {
+    // The label as far as a line shows it: a script may pass thousands of letters.
+    LogFault("ERROR: can't find option '" + label.substr(0, 80) + (label.size() > 80 ? "...'" : "'"));
     return "";
   }
-  Log("ERROR: can't find option '" + label + "'");
+  if (auto* variants = dynamic_cast<ChoiceVariant*>(option.get())) return variants->GetSelected();
+  if (auto* slider = dynamic_cast<ChoiceSlider*>(option.get())) return Utf16ToUtf8(NumberTextU16(slider->value));
   return "";
 }
 
@@ -196,6 +219,7 @@ Ref<VMValue> BiobitScriptInterface::Call(VMScope&, const std::string& name, cons
   } else if (name == "add_variants" || name == "add_varients") {
     CheckArgumentCount("cell.add_variants", arguments, 3, 5);
     if (!createOptions || !RoomFor(biobit->Options().size(), "options")) return Ref<VMValue>();
+    if (!OptionTextsFit(arguments, 5, document)) return Ref<VMValue>();
     auto variants = std::make_shared<ChoiceVariant>();
     variants->SetVariants(RawText(arguments, 0), RawText(arguments, 1), RawText(arguments, 2), RawText(arguments, 3),
                           RawText(arguments, 4), 0);
@@ -203,6 +227,7 @@ Ref<VMValue> BiobitScriptInterface::Call(VMScope&, const std::string& name, cons
   } else if (name == "add_slider") {
     CheckArgumentCount("cell.add_slider", arguments, 3, 4);
     if (!createOptions || !RoomFor(biobit->Options().size(), "options")) return Ref<VMValue>();
+    if (!OptionTextsFit(arguments, 1, document)) return Ref<VMValue>();
     float a = RawNumber(arguments, 1), b = RawNumber(arguments, 2), c = RawNumber(arguments, 3);
     if (!CheckFinite(a, "cell.add_slider") || !CheckFinite(b, "cell.add_slider") || !CheckFinite(c, "cell.add_slider"))
       return Ref<VMValue>();
@@ -219,7 +244,7 @@ Ref<VMValue> BiobitScriptInterface::Call(VMScope&, const std::string& name, cons
     if (createOptions) SetDefaultOption(RawText(arguments, 0), arguments[1].get());
   } else if (name == "get_selected_option") {
     CheckArgumentCount("cell.get_selected_option", arguments, 1, 1);
-    return VMValue::FromString(SelectedOption(RawText(arguments, 0)));
+    return TextResult(SelectedOption(RawText(arguments, 0)), "cell.get_selected_option");
   } else if (name == "print") {
     LogFault("Need to be in debug mode to print dazuv params!");
   } else if (name == "add_option") {
@@ -232,10 +257,10 @@ Ref<VMValue> BiobitScriptInterface::Call(VMScope&, const std::string& name, cons
 Ref<VMValue> BiobitScriptInterface::Get(VMScope&, const std::string& name) {
   if (!biobit) return Ref<VMValue>();
   const Biobit& b = *biobit;
-  if (name == "name") return VMValue::FromString(b.name);
-  if (name == "desc") return VMValue::FromString(b.look.description);
-  if (name == "text") return VMValue::FromString(b.look.text);
-  if (name == "graphic") return VMValue::FromString(b.look.graphic);
+  if (name == "name") return TextResult(b.name, "cell.name");
+  if (name == "desc") return TextResult(b.look.description, "cell.desc");
+  if (name == "text") return TextResult(b.look.text, "cell.text");
+  if (name == "graphic") return TextResult(b.look.graphic, "cell.graphic");
   if (name == "type") return VMValue::FromNumber(static_cast<float>(b.NeuriteType()));
   if (name == "can_move") return MakeBoolValue(b.permissions.canMove);
   if (name == "can_connect") return MakeBoolValue(b.permissions.canConnect);
@@ -256,14 +281,18 @@ void BiobitScriptInterface::Set(VMScope&, const std::string& name, const Ref<VMV
   const std::string text = RawText(value.get());
   const float number = RawNumber(value.get());
   const std::string what = "cell." + name;
+  // The texts stay with the creature: counted as it keeps them.
+  auto keep = [&](std::string& field) {
+    if (KeepTextBytes(document, field.size(), text.size(), what)) field = text;
+  };
   if (name == "name") {
-    b.name = text;
+    keep(b.name);
   } else if (name == "desc") {
-    b.look.description = text;
+    keep(b.look.description);
   } else if (name == "text") {
-    b.look.text = text;
+    keep(b.look.text);
   } else if (name == "graphic") {
-    if (text.empty() || CheckScriptPathName(text, "graphic")) b.look.graphic = text;
+    if (text.empty() || CheckScriptPathName(text, "graphic")) keep(b.look.graphic);
   } else if (name == "optionlabel" || name == "option") {
   } else if (!CheckFinite(number, what)) {
     // Every other property takes a number.

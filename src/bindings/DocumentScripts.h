@@ -5,6 +5,7 @@
 
 #include "bindings/ScriptInterface.h"
 #include "brain/BrainScripts.h"
+#include "brain/Choice.h"
 #include "script/ScriptAllowance.h"
 #include "script/ScriptCosts.h"
 #include "script/ScriptLimits.h"
@@ -45,6 +46,20 @@ struct DocumentLimits {
   static constexpr int64_t kKeptBytesPerCall = 1024;
   // Channels, options and bundle names one cell's scripts may add.
   static constexpr size_t kMostPerCell = 64;
+  // Options a biobit keeps from its file, and the bytes of one label or
+  // variant name, from its file or its scripts: each lookup walks them.
+  static constexpr size_t kMostOptions = ChoiceLimits::kMostOptions;
+  static constexpr size_t kOptionTextBytes = ChoiceLimits::kMostTextBytes;
+  // Conditions and effects one channel's scripts may make (the game's own
+  // make a dozen): every brain substep evaluates them all.
+  static constexpr size_t kMostRulePartsPerChannel = 128;
+  // A light parameter's name, and the parameters one light keeps (the
+  // game's own: seven, of ten letters at most): every light keeps its own.
+  static constexpr size_t kLightParamNameBytes = 64;
+  static constexpr size_t kMostLightParams = 32;
+  // What the game keeps for a named entry beside its name's bytes (a map
+  // node and its string), counted as kept with it.
+  static constexpr int64_t kKeptBytesPerEntry = 96;
   // Lines their print may write over the document's life.
   static constexpr int64_t kPrintedLines = ScriptCosts::kMostPrintedLines;
   // One run's nesting of calls, and its longest text and array.
@@ -91,6 +106,8 @@ class DocumentScripts : public BrainScripts {
   bool allowanceSpentSaid = false;
   // Said once that a cell has all the channels, options or names it may.
   bool perCellCapSaid = false;
+  // The other caps of its objects said once (bits of DocumentCap).
+  uint32_t capsSaid = 0;
 
  private:
   std::map<int32_t, Ref<ScriptInterface>> tables_[kScriptKindCount];

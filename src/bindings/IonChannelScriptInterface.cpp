@@ -12,6 +12,7 @@
 #include "brain/channels/IonTrigger.h"
 #include "brain/channels/Transmitters.h"
 #include "platform/data/Numbers.h"
+#include "script/ScriptLimits.h"
 #include "script/vm/VMConversions.h"
 #include "script/vm/VMScope.h"
 
@@ -55,6 +56,7 @@ void IonChannelScriptInterface::ApplyByHash(IonChannel& channel, int hash, const
 void IonChannelScriptInterface::ApplyToChannel(IonChannel& target, int scriptHash, const std::string& option) {
   if (!program) return;
   channel = &target;
+  ruleParts_ = 0;
   target.SetScriptHash(scriptHash);
   target.SetOption(option);
   IonChannelDelegate* delegate = IonChannelDelegate::GetInstance();
@@ -86,6 +88,26 @@ void IonChannelScriptInterface::ApplyToChannel(IonChannel& target, int scriptHas
   if (document) delegate->current = outer;
 }
 
+bool IonChannelScriptInterface::RoomForRulePart() {
+  if (ruleParts_ < DocumentLimits::kMostRulePartsPerChannel) {
+    ++ruleParts_;
+    return true;
+  }
+  SayCapOnce(document != nullptr ? document : CurrentDocumentScripts(), DocumentCap::RuleParts,
+             "ERROR: a channel may have " + std::to_string(DocumentLimits::kMostRulePartsPerChannel) +
+                 " conditions and effects; no more are added");
+  return false;
+}
+
+void IonChannelScriptInterface::PayTimerWalk(const std::string& timerName) const {
+  // Each timer is looked at; a name of the same length is compared.
+  int64_t compared = 0;
+  for (const auto& timer : channel->Timers())
+    if (timer->name.size() == timerName.size()) compared += static_cast<int64_t>(timerName.size());
+  ScriptLimits::ChargeElements(static_cast<int64_t>(channel->Timers().size()));
+  ScriptLimits::ChargeWork(compared);
+}
+
 void IonChannelScriptInterface::AddCondition(std::unique_ptr<IonTrigger> condition) {
   IonTrigger* made = channel->AddTrigger(std::move(condition));
   currentTrigger = made;
@@ -107,6 +129,12 @@ Ref<VMValue> IonChannelScriptInterface::Call(VMScope&, const std::string& name, 
   IonChannel& c = *channel;
   // The call's name for a report, made only when a number is refused.
   auto finite = [&name](float value) { return std::isfinite(value) || CheckFinite(value, "channel." + name); };
+  // Each condition and effect a channel keeps is evaluated every substep:
+  // room is looked for before one (or its timer) is made.
+  const bool condition = name.rfind("if_", 0) == 0;
+  const bool effect = name == "open" || name == "close" || name == "reset_timer" || name == "release_transmitter" ||
+                      name == "lock" || name == "unlock";
+  if ((condition || (effect && currentTrigger)) && !RoomForRulePart()) return Ref<VMValue>();
   if (name == "start_open" || name == "start_closed") {
     // The level too: a channel made closed does not conduct on its first substep.
     c.OverrideOpen(name == "start_open");
@@ -139,11 +167,14 @@ Ref<VMValue> IonChannelScriptInterface::Call(VMScope&, const std::string& name, 
     CheckArgumentCount("channel.trigger_timer", arguments, 1, 2);
     std::string timerName = Text(arguments, 0);
     float duration = 0.0f;
+    PayTimerWalk(timerName);  // the condition looks for its timer
     if (arguments.size() > 1) {
       duration = Number(arguments, 1);
-    } else if (const Timer* existing = FindTimer(c.Timers(), timerName)) {
+    } else {
+      PayTimerWalk(timerName);
       // Named alone, a timer keeps the duration it has; a new one gets 0.
-      duration = static_cast<float>(std::max(existing->duration, 0));
+      if (const Timer* existing = FindTimer(c.Timers(), timerName))
+        duration = static_cast<float>(std::max(existing->duration, 0));
     }
     if (finite(duration)) {
       AddCondition(TriggerTimer::Create(&c, timerName, ToIntChecked(duration), name == "if_timer_justdinged"));
@@ -179,6 +210,7 @@ Ref<VMValue> IonChannelScriptInterface::Call(VMScope&, const std::string& name, 
       return Ref<VMValue>();
     }
     std::string timerName = Text(arguments, 0);
+    PayTimerWalk(timerName);
     int index = -1;
     for (size_t i = 0; i < c.Timers().size(); ++i) {
       if (c.Timers()[i]->name == timerName) {
@@ -209,10 +241,10 @@ Ref<VMValue> IonChannelScriptInterface::Call(VMScope&, const std::string& name, 
 Ref<VMValue> IonChannelScriptInterface::Get(VMScope&, const std::string& name) {
   if (!channel) return Ref<VMValue>();
   replay_.NoteGet(name);
-  if (name == "name") return VMValue::FromString(channel->Name());
-  if (name == "longname") return VMValue::FromString(channel->LongName());
-  if (name == "desc") return VMValue::FromString(channel->Description());
-  if (name == "option") return VMValue::FromString(channel->Option());
+  if (name == "name") return TextResult(channel->Name(), "channel.name");
+  if (name == "longname") return TextResult(channel->LongName(), "channel.longname");
+  if (name == "desc") return TextResult(channel->Description(), "channel.desc");
+  if (name == "option") return TextResult(channel->Option(), "channel.option");
   if (name == "sensory") return VMValue::FromNumber(0.0f);
   LogFault("===== ERROR: No context for getting '" + name + "' found in internal ion channel object");
   return Ref<VMValue>();
@@ -225,14 +257,18 @@ void IonChannelScriptInterface::Set(VMScope&, const std::string& name, const Ref
 }
 
 void IonChannelScriptInterface::Store(const std::string& name, const std::string& text, float number) {
+  // The texts stay with the creature: counted as it keeps them.
+  auto fits = [&](const std::string& old) {
+    return KeepTextBytes(document, old.size(), text.size(), "channel." + name);
+  };
   if (name == "name") {
-    channel->SetName(text);
+    if (fits(channel->Name())) channel->SetName(text);
   } else if (name == "longname") {
-    channel->SetLongName(text);
+    if (fits(channel->LongName())) channel->SetLongName(text);
   } else if (name == "desc") {
-    channel->SetDescription(text);
+    if (fits(channel->Description())) channel->SetDescription(text);
   } else if (name == "option") {
-    channel->SetOption(text);
+    if (fits(channel->Option())) channel->SetOption(text);
   } else if (name == "sensory") {
     channel->SetSensory(number != 0.0f);
   } else {

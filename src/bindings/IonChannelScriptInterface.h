@@ -38,6 +38,12 @@ class IonChannelScriptInterface final : public ScriptInterface {
  private:
   void AddCondition(std::unique_ptr<IonTrigger> condition);
   void AddEffect(int action, int argument, bool errorPrefix);
+  // Room for one more condition or effect on the channel; said once a
+  // creature when there is none.
+  bool RoomForRulePart();
+  // Pays for a walk of the channel's timers looking for that name.
+  void PayTimerWalk(const std::string& timerName) const;
+  size_t ruleParts_ = 0;  // conditions and effects this run has made
   // The calls of a fixed game script, made again without the interpreter.
   ChannelScriptReplay replay_;
 };

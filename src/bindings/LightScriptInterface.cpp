@@ -1,5 +1,6 @@
 #include "bindings/LightScriptInterface.h"
 
+#include "app/Log.h"
 #include "app/files/Assets.h"
 #include "app/TextUtils.h"
 #include "bindings/DocumentScripts.h"
@@ -37,7 +38,13 @@ void LightScriptInterface::ApplyToLight(ZelLight& target, int64_t scriptHash) {
   delegate->current = Ref<ScriptInterface>(this);
   if (document) {
     auto before = target.params;
-    if (!RunScriptProgram(*this, "light")) target.params = before;
+    keptThisRun_ = 0;
+    if (!RunScriptProgram(*this, "light")) {
+      target.params = before;
+      // What the run added is gone again.
+      document->allowance.Release(keptThisRun_);
+    }
+    keptThisRun_ = 0;
     delegate->current = outer;
   } else {
     RunScriptProgram(*this, "light");
@@ -45,7 +52,8 @@ void LightScriptInterface::ApplyToLight(ZelLight& target, int64_t scriptHash) {
 }
 
 Ref<VMValue> LightScriptInterface::Get(VMScope&, const std::string& name) {
-  if (!light) return VMValue::FromNumber(0.0f);
+  // A name no light may keep is not looked for.
+  if (!light || name.size() > DocumentLimits::kLightParamNameBytes) return VMValue::FromNumber(0.0f);
   auto it = light->params.find(name);
   return VMValue::FromNumber(it == light->params.end() ? 0.0f : it->second);
 }
@@ -56,8 +64,38 @@ Ref<VMValue> LightScriptInterface::Call(VMScope&, const std::string& name, const
 
 void LightScriptInterface::Set(VMScope&, const std::string& name, const Ref<VMValue>& value) {
   if (!light || !value) return;
+  // Every light keeps its own parameters: their names and number are capped,
+  // and a document's count as it keeps them.
+  DocumentScripts* owner = document != nullptr ? document : CurrentDocumentScripts();
+  if (name.size() > DocumentLimits::kLightParamNameBytes) {
+    SayCapOnce(owner, DocumentCap::LightParamName,
+               "ERROR: a light parameter's name may have " + std::to_string(DocumentLimits::kLightParamNameBytes) +
+                   " bytes; one of " + std::to_string(name.size()) + " is not kept");
+    return;
+  }
   if (!CheckFinite(value->number, "light." + name)) return;
-  light->params[name] = value->number;
+  auto it = light->params.find(name);
+  if (it != light->params.end()) {
+    it->second = value->number;
+    return;
+  }
+  if (light->params.size() >= DocumentLimits::kMostLightParams) {
+    SayCapOnce(owner, DocumentCap::LightParams,
+               "ERROR: a light may have " + std::to_string(DocumentLimits::kMostLightParams) +
+                   " parameters; no more are kept");
+    return;
+  }
+  if (document != nullptr) {
+    const int64_t bytes = static_cast<int64_t>(name.size()) + DocumentLimits::kKeptBytesPerEntry;
+    if (!document->allowance.TryKeep(bytes)) {
+      SayCapOnce(document, DocumentCap::KeptTexts,
+                 "ERROR: the creature document's scripts keep all they may; light parameter " + name +
+                     " and later ones are not kept");
+      return;
+    }
+    keptThisRun_ += bytes;
+  }
+  light->params.emplace(name, value->number);
 }
 
 LightScriptInterface* FindLightScript(int64_t hash) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "bindings/ScriptInterface.h"
@@ -28,6 +29,9 @@ class LightScriptInterface final : public ScriptInterface {
   void Set(VMScope& scope, const std::string& name, const Ref<VMValue>& value) override;
 
   ZelLight* light = nullptr;  // the light of the current (or last) run
+
+ private:
+  int64_t keptThisRun_ = 0;  // bytes this run's new parameters count to its document
 };
 
 // registerlight() in the scripts of this kind.

@@ -128,3 +128,31 @@ bool CheckFinite(float value, const std::string& what) {
   Log("ERROR: refused a number that is not finite for " + what);
   return false;
 }
+
+void SayCapOnce(DocumentScripts* document, DocumentCap cap, const std::string& line) {
+  const auto bit = static_cast<uint32_t>(cap);
+  if (document != nullptr && (document->capsSaid & bit) != 0) return;
+  if (document != nullptr) document->capsSaid |= bit;
+  LogFault(line);
+}
+
+bool KeepTextBytes(DocumentScripts* document, size_t oldBytes, size_t newBytes, const std::string& what) {
+  if (document == nullptr || newBytes <= oldBytes) return true;
+  if (newBytes > oldBytes && !document->allowance.TryKeep(static_cast<int64_t>(newBytes - oldBytes))) {
+    SayCapOnce(document, DocumentCap::KeptTexts,
+               "ERROR: the creature document's scripts keep all the text they may; " + what +
+                   " and later texts are left as they were");
+    return false;
+  }
+  return true;
+}
+
+Ref<VMValue> TextResult(const std::string& text, const std::string& what) {
+  const size_t limit = ScriptLimits::Current().maxTextLength;
+  // A UTF-8 text has no fewer bytes than code units: most pass unconverted.
+  if (text.size() <= limit) return VMValue::FromString(text);
+  Ref<VMValue> value = VMValue::FromString(text);
+  if (value->Text().size() <= limit) return value;
+  LogFault("ERROR: " + what + " is longer than the text limit of " + std::to_string(limit) + "; handed back empty");
+  return VMValue::FromString("");
+}

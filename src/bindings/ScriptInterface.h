@@ -71,3 +71,25 @@ std::string RawText(const VMValue* value);
 float RawNumber(const VMValue* value);
 // False, with an ERROR line naming the call, when the number is NaN or infinite.
 bool CheckFinite(float value, const std::string& what);
+
+// The caps of a document's objects, each said once a document.
+enum class DocumentCap : uint32_t {
+  OptionText = 1,
+  RuleParts = 2,
+  LightParamName = 4,
+  LightParams = 8,
+  KeptTexts = 16
+};
+// Logs the line the first time the document passes that cap; the game's own
+// (no document) say it each time.
+void SayCapOnce(DocumentScripts* document, DocumentCap cap, const std::string& line);
+// Counts a text the document's script makes an object keep (a cell's name,
+// a channel's description) against its allowance: what it grows by (what
+// it replaces may have been the game's, counted nowhere, so nothing is given
+// back). False, counting nothing and said once, when it does not fit: the
+// object keeps its text. Always true for the game's own.
+bool KeepTextBytes(DocumentScripts* document, size_t oldBytes, size_t newBytes, const std::string& what);
+// A text a native method or property hands a script: an empty one, with an
+// ERROR line, past the text limit of the run in force (an object hands back
+// no more than a script could make).
+Ref<VMValue> TextResult(const std::string& text, const std::string& what);

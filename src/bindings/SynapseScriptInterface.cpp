@@ -84,7 +84,7 @@ Ref<VMValue> SynapseScriptInterface::Call(VMScope&, const std::string& callName,
     const std::string label = LowerCase(RawText(arguments, 0));
     const std::string value = RawText(arguments, 1);
     for (const auto& option : s.options) {
-      if (!option || LowerCase(option->label) != label) continue;
+      if (!option || !LabelIs(option->label, label)) continue;
       if (value.empty()) break;
       if (auto* variants = dynamic_cast<ChoiceVariant*>(option.get())) variants->Select(value);
     }
@@ -94,7 +94,7 @@ Ref<VMValue> SynapseScriptInterface::Call(VMScope&, const std::string& callName,
     if (auto option = FindChoiceByName(s.options, label)) {
       // Only lists of variants have a selected name.
       auto* variants = dynamic_cast<ChoiceVariant*>(option.get());
-      return VMValue::FromString(variants ? variants->GetSelected() : "");
+      return TextResult(variants ? variants->GetSelected() : "", "synapse.get_selected_option");
     }
     Log("ERROR: can't find option '" + label + "'");
     return VMValue::FromString("");
@@ -106,9 +106,9 @@ Ref<VMValue> SynapseScriptInterface::Call(VMScope&, const std::string& callName,
 
 Ref<VMValue> SynapseScriptInterface::Get(VMScope&, const std::string& property) {
   if (!synapse) return Ref<VMValue>();
-  if (property == "name") return VMValue::FromString(synapse->name);
-  if (property == "desc") return VMValue::FromString(synapse->description);
-  if (property == "icon") return VMValue::FromString(synapse->icon);
+  if (property == "name") return TextResult(synapse->name, "synapse.name");
+  if (property == "desc") return TextResult(synapse->description, "synapse.desc");
+  if (property == "icon") return TextResult(synapse->icon, "synapse.icon");
   Log("===== ERROR: No context for getting '" + property + "' found in internal synapse object");
   return Ref<VMValue>();
 }

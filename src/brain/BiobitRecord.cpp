@@ -98,7 +98,7 @@ std::vector<int> Ids(const ordered_json& list) {
 
 // The record past its "gang"; the name stays unread (a soma takes its
 // script's) and the graphic is checked when the biobit is built.
-BiobitDef ReadDef(const ordered_json& record, int ganglion) {
+BiobitDef ReadDef(const ordered_json& record, int ganglion, size_t* droppedOptions) {
   BiobitDef def;
   def.ganglion = ganglion;
   def.id = Json::GetInt(record, "id", 0);
@@ -109,7 +109,7 @@ BiobitDef ReadDef(const ordered_json& record, int ganglion) {
   def.canAcceptConnections = Json::GetBool(record, "acceptcxn", true);
   def.canDelete = Json::GetBool(record, "del", true);
   def.script = Json::GetInt(record, "script", 0);
-  def.options = ChoicesFromJson(record);
+  def.options = ChoicesFromJson(record, droppedOptions);
   def.at = {Json::GetInt(record, "x", 0), Json::GetInt(record, "y", 0), Json::GetInt(record, "z", 0)};
   auto gfx = record.find("gfx");
   if (gfx != record.end() && gfx->is_string()) def.graphic = gfx->get<std::string>();
@@ -156,6 +156,7 @@ std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain
   std::vector<std::pair<Biobit*, BiobitDef>> loaded;
   std::vector<size_t> recordIndex;  // of each loaded biobit's record
   std::map<int, Biobit*> byId;
+  size_t droppedOptions = 0;  // said once, like the links below
   for (size_t index = 0; index < records->size(); ++index) {
     const ordered_json& record = (*records)[index];
     if (!record.is_object()) continue;
@@ -164,7 +165,7 @@ std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain
       Log("ERROR: skipped a biobit record for ganglion " + std::to_string(gang));
       continue;
     }
-    BiobitDef def = ReadDef(record, gang);
+    BiobitDef def = ReadDef(record, gang, &droppedOptions);
     auto biobit = std::make_unique<Biobit>();
     Biobit* b = biobit.get();
     b->Setup();
@@ -231,7 +232,7 @@ std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain
           if (dropped != nullptr) dropped->emplace_back(recordIndex[at], entryIndex);
           continue;
         }
-        std::unique_ptr<Synapse> synapse = Synapse::FromJson(entry, all);
+        std::unique_ptr<Synapse> synapse = Synapse::FromJson(entry, all, &droppedOptions);
         if (!synapse) continue;
         if (synapse->pre != b) {
           // A synapse always lives with its pre biobit; one filed elsewhere
@@ -261,6 +262,10 @@ std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain
     }
   }
 
+  if (droppedOptions > 0)
+    Log("ERROR: dropped " + std::to_string(droppedOptions) + " options past the " +
+        std::to_string(ChoiceLimits::kMostOptions) + " a biobit or synapse keeps, or with a text longer than " +
+        std::to_string(ChoiceLimits::kMostTextBytes) + " bytes");
   if (surplusLinks > 0)
     Log("ERROR: dropped " + std::to_string(surplusLinks) + " links past the " + std::to_string(kMaxLinks) +
         " a loaded biobit keeps");

@@ -25,6 +25,14 @@ uint64_t OptionEdits() { return optionEdits.load(std::memory_order_relaxed); }
 
 void NoteOptionEdit() { optionEdits.fetch_add(1, std::memory_order_relaxed); }
 
+bool LabelIs(const std::string& label, const std::string& lowerName, int64_t* work) {
+  // Lower-casing keeps a text's length in bytes: only labels of the name's
+  // length are compared, and nothing is made for an exact match.
+  if (label.size() != lowerName.size()) return false;
+  if (work != nullptr) *work += static_cast<int64_t>(label.size());
+  return label == lowerName || LowerCase(label) == lowerName;
+}
+
 // ---- ChoiceVariant ----
 
 void ChoiceVariant::SetVariants(const std::string& newLabel, std::string a, std::string b, std::string c, std::string d,
@@ -67,11 +75,11 @@ std::string_view ChoiceVariant::SelectedName() const {
   return variants[static_cast<size_t>(selected)];
 }
 
-void ChoiceVariant::Select(const std::string& name) {
+void ChoiceVariant::Select(const std::string& name, int64_t* work) {
   if (!name.empty()) {
     std::string wanted = LowerCase(name);
     for (size_t i = 0; i < variants.size(); ++i) {
-      if (LowerCase(variants[i]) == wanted) {
+      if (LabelIs(variants[i], wanted, work)) {
         selected = static_cast<int>(i);
         return;
       }
@@ -200,10 +208,10 @@ std::shared_ptr<ChoiceSlider> ChoiceSlider::FromJson(const ordered_json& record)
 
 // ---- lists ----
 
-std::shared_ptr<Choice> FindChoiceByName(const ChoiceList& choices, const std::string& name) {
+std::shared_ptr<Choice> FindChoiceByName(const ChoiceList& choices, const std::string& name, int64_t* work) {
   std::string wanted = LowerCase(name);
   for (const auto& c : choices) {
-    if (c && LowerCase(c->label) == wanted) return c;
+    if (c && LabelIs(c->label, wanted, work)) return c;
   }
   return nullptr;
 }
@@ -226,13 +234,45 @@ void ChoicesToJson(ordered_json& object, const ChoiceList& choices) {
   object["ops"] = ops;
 }
 
-ChoiceList ChoicesFromJson(const ordered_json& object) {
+bool ChoiceTextsFit(const std::string& label, const std::vector<std::string>& names) {
+  if (label.size() > ChoiceLimits::kMostTextBytes) return false;
+  for (const std::string& name : names)
+    if (name.size() > ChoiceLimits::kMostTextBytes) return false;
+  return true;
+}
+
+namespace {
+// The record's texts fit, read before any option is made of it.
+bool RecordTextsFit(const ordered_json& record) {
+  if (!record.is_object()) return true;
+  for (const char* key : {"l", "v0", "v1", "v2", "v3"}) {
+    auto it = record.find(key);
+    if (it != record.end() && it->is_string() &&
+        it->get_ref<const std::string&>().size() > ChoiceLimits::kMostTextBytes)
+      return false;
+  }
+  return true;
+}
+}  // namespace
+
+ChoiceList ChoicesFromJson(const ordered_json& object, size_t* dropped) {
   ChoiceList choices;
   const ordered_json* ops = Json::GetArray(object, "ops");
   if (!ops) return choices;
-  for (const auto& record : *ops) {
+  size_t left = 0;
+  for (size_t i = 0; i < ops->size(); ++i) {
+    if (choices.size() >= ChoiceLimits::kMostOptions) {
+      left += ops->size() - i;
+      break;
+    }
+    const ordered_json& record = (*ops)[i];
+    if (!RecordTextsFit(record)) {
+      ++left;
+      continue;
+    }
     if (auto c = ChoiceFromJson(record)) choices.push_back(std::move(c));
   }
+  if (dropped != nullptr) *dropped += left;
   return choices;
 }
 

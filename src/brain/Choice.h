@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -30,6 +31,21 @@ class Choice {
 
 using ChoiceList = std::vector<std::shared_ptr<Choice>>;
 
+// What an option list may hold, from a file or a script: every option is
+// walked by each lookup and kept with its creature, and the game's own use a
+// few options of labels and names under a dozen letters.
+struct ChoiceLimits {
+  // Options one biobit or synapse keeps.
+  static constexpr size_t kMostOptions = 64;
+  // Bytes of one label or variant name: a panel row shows it.
+  static constexpr size_t kMostTextBytes = 256;
+};
+
+// Whether the label is the name already lower-cased (LowerCase), letter case
+// ignored. Adds the code units it compared to *work when given: a caller
+// under a budget pays for the walk.
+bool LabelIs(const std::string& label, const std::string& lowerName, int64_t* work = nullptr);
+
 // Counts the edits after which a search of an option list by label may find
 // another option or none: a biobit's list changed or freed, an option
 // labelled anew (labels are set through Setup and SetVariants). While it
@@ -54,8 +70,8 @@ class ChoiceVariant : public Choice {
   // GetSelected without a copy; good until the variants change.
   std::string_view SelectedName() const;
   // Selects the first slot whose name matches ignoring case; otherwise an
-  // ERROR line and no change.
-  void Select(const std::string& name);
+  // ERROR line and no change. Adds the code units compared to *work (LabelIs).
+  void Select(const std::string& name, int64_t* work = nullptr);
 
   std::shared_ptr<Choice> Clone() const override;
   nlohmann::ordered_json ToJson() const override;
@@ -98,7 +114,8 @@ class ChoiceSlider : public Choice {
 };
 
 // The first choice whose label equals the name ignoring case, or none.
-std::shared_ptr<Choice> FindChoiceByName(const ChoiceList& choices, const std::string& name);
+// Adds the code units compared to *work (LabelIs).
+std::shared_ptr<Choice> FindChoiceByName(const ChoiceList& choices, const std::string& name, int64_t* work = nullptr);
 
 // A clone of every choice in order; an empty list for none.
 ChoiceList CopyChoices(const ChoiceList* choices);
@@ -107,8 +124,12 @@ ChoiceList CopyChoices(const ChoiceList* choices);
 void ChoicesToJson(nlohmann::ordered_json& object, const ChoiceList& choices);
 
 // The choices of the object's "ops" array in order; records of an unknown
-// kind are skipped; no "ops" gives an empty list.
-ChoiceList ChoicesFromJson(const nlohmann::ordered_json& object);
+// kind are skipped; no "ops" gives an empty list. Records past
+// ChoiceLimits (a text too long, or past the most options) are left out and
+// counted in *dropped when given, for the reader to say once.
+ChoiceList ChoicesFromJson(const nlohmann::ordered_json& object, size_t* dropped = nullptr);
+// Whether an option of that label and variant names fits ChoiceLimits.
+bool ChoiceTextsFit(const std::string& label, const std::vector<std::string>& names);
 
 // A slider for "t" 0, variants for "t" 1, none otherwise.
 std::shared_ptr<Choice> ChoiceFromJson(const nlohmann::ordered_json& record);

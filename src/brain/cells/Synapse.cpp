@@ -117,7 +117,8 @@ ordered_json Synapse::ToJson() const {
   return record;
 }
 
-std::unique_ptr<Synapse> Synapse::FromJson(const ordered_json& record, const std::vector<Biobit*>& biobits) {
+std::unique_ptr<Synapse> Synapse::FromJson(const ordered_json& record, const std::vector<Biobit*>& biobits,
+                                           size_t* droppedOptions) {
   auto synapse = std::make_unique<Synapse>();
   synapse->name = Json::GetString(record, "n");
   if (SynapseScriptRunner* runner = GetSynapseScriptRunner()) synapse->type = runner->TypeKeyByName(synapse->name);
@@ -145,6 +146,6 @@ std::unique_ptr<Synapse> Synapse::FromJson(const ordered_json& record, const std
     synapse->postChannel = IonChannel::CreateByHash(synapse->post, hash, "");
     synapse->post->AddChannel(synapse->postChannel);
   }
-  synapse->options = ChoicesFromJson(record);
+  synapse->options = ChoicesFromJson(record, droppedOptions);
   return synapse;
 }

@@ -44,8 +44,10 @@ class alignas(64) Synapse final {
   // A synapse from its record, its pre and post found by id in the list (the
   // last match wins) and its channels made from the stored channel scripts.
   // Only the first "prechns" and "postchns" entries are used. None, with
-  // ERROR lines, when pre or post is missing.
-  static std::unique_ptr<Synapse> FromJson(const nlohmann::ordered_json& record, const std::vector<Biobit*>& biobits);
+  // ERROR lines, when pre or post is missing. Options past ChoiceLimits are
+  // left out and counted in *droppedOptions when given.
+  static std::unique_ptr<Synapse> FromJson(const nlohmann::ordered_json& record, const std::vector<Biobit*>& biobits,
+                                           size_t* droppedOptions = nullptr);
 
   std::shared_ptr<IonChannel> preChannel;   // lives in the pre biobit's channels
   Biobit* pre = nullptr;                    // the biobit that owns it
