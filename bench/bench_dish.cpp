@@ -1,10 +1,21 @@
 // Dish steps per second for 20 creatures' worth of bodies and joints (400
 // bodies, 380 spring joints), against the same bodies and joints stepped in a
 // plain Box2D world with the same iterations. Prints the overhead ratio.
+//
+// BM_CrowdAtOnePoint: Arg shipped grapplers added at one point of a live
+// dish, then stepped a frame at a time for up to 60 steps or 10 s of wall
+// time, in a process of its own (forked) so each row's memory is its own.
+// Counters: ms_per_step, steps (fewer than 60: the deadline came first),
+// rss_growth_mb (peak resident set over the adding and the steps), contacts
+// (the world's after the last step).
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,9 +25,18 @@
 #include "app/AppState.h"
 #include "app/time/TimeKeeper.h"
 #include "app/SharedObjects.h"
+#include "bindings/CreatureDocument.h"
+#include "bindings/ScriptBindings.h"
+#include "body/Creature.h"
 #include "body/physics/BodyTag.h"
 #include "body/limbs/BranchPhysics.h"
 #include "body/dish/DishEngine.h"
+#include "../tools/creaturecheck/HeadlessDish.h"
+#include "app/Log.h"
+#include "platform/files/Files.h"
+#include "ProcessStatus.h"
+#include "support/AssetCacheReset.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -150,6 +170,72 @@ void BM_PlainWorldStep(benchmark::State& state) {
   state.counters["contacts"] = fixture.world.GetContactCount();
 }
 BENCHMARK(BM_PlainWorldStep)->Unit(benchmark::kMicrosecond);
+
+struct CrowdFigures {
+  double msPerStep = 0.0;
+  int steps = 0;
+  double rssGrowthMb = 0.0;
+  int contacts = 0;
+};
+
+// One row in a child process: its figures, or steps -1 when it did not end.
+CrowdFigures CrowdOnce(int count) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) std::exit(2);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    // A row that cannot step at all is ended from outside.
+    alarm(60);
+    CrowdFigures f;
+    {
+      const std::string text = Files::LoadText(SourceDir() + "/data/creatures/grappler.json").value_or("");
+      HeadlessDish headless;
+      std::ofstream("/proc/self/clear_refs") << "5";
+      const int64_t rssBefore = StatusKb("self", "VmRSS");
+      for (int i = 0; i < count; ++i) {
+        std::unique_ptr<Creature> creature = CreatureDocument::FromJsonText(text, headless.dish);
+        if (!creature) std::_Exit(3);
+        creature->SetPosition(Vector2(1000.0f, 600.0f), 0.0f);
+        headless.dish.AddCreature(std::move(creature));
+      }
+      const auto start = std::chrono::steady_clock::now();
+      double elapsedMs = 0.0;
+      while (f.steps < 60 && elapsedMs < 10000.0) {
+        headless.Run(1);
+        ++f.steps;
+        elapsedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      }
+      f.msPerStep = elapsedMs / f.steps;
+      f.rssGrowthMb = static_cast<double>(StatusKb("self", "VmHWM") - rssBefore) / 1024.0;
+      f.contacts = headless.dish.physics->world->GetContactCount();
+    }
+    const ssize_t written = write(pipeEnds[1], &f, sizeof f);
+    std::_Exit(written == sizeof f ? 0 : 1);
+  }
+  close(pipeEnds[1]);
+  CrowdFigures f;
+  const ssize_t got = read(pipeEnds[0], &f, sizeof f);
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (got != sizeof f || !WIFEXITED(status) || WEXITSTATUS(status) != 0) f.steps = -1;
+  return f;
+}
+
+void BM_CrowdAtOnePoint(benchmark::State& state) {
+  Files::SetDataRoot(SourceDir() + "/data/");
+  ResetAssetCaches();
+  InstallScriptBindings();
+  SetLogMirror([](const std::string&) {});
+  CrowdFigures f;
+  for (auto _ : state) f = CrowdOnce(static_cast<int>(state.range(0)));
+  state.counters["ms_per_step"] = f.msPerStep;
+  state.counters["steps"] = f.steps;
+  state.counters["rss_growth_mb"] = f.rssGrowthMb;
+  state.counters["contacts"] = f.contacts;
+}
+BENCHMARK(BM_CrowdAtOnePoint)->Arg(20)->Arg(50)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Keeps each benchmark's time per step for the ratio line and passes every
 // run on to the report in the format asked for (console or json).

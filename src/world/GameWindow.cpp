@@ -22,6 +22,7 @@
 #include "gui/ModeShaderManager.h"
 #include "gui/widgets/ZelGuiLabel.h"
 #include "platform/data/Json.h"
+#include "platform/LongWork.h"
 #include "render/particles/ZelParticleManager.h"
 #include "world/races/ContestantModal.h"
 #include "world/CreatureFiles.h"
@@ -37,6 +38,8 @@
 namespace {
 
 constexpr int kSettleStepMs = 100;
+// Wall time the settling steps may take before the rest are given up.
+constexpr int64_t kSettleDeadlineMs = 1000;
 constexpr float kEditingZoom = 5.0f;   // the camera's start and the editing view
 constexpr int kLiveBlurLimit = -2;     // only the backdrop layers blur while live
 constexpr int kEditingBlurLimit = 40;  // the whole world blurs behind the workshop
@@ -246,10 +249,18 @@ void GameWindow::KeepFailedAutosave() {
 
 void GameWindow::Settle() {
   Level* played = PlayedLevel();
+  // Settling too long (a crowd the physics cannot keep up with) or an end
+  // asked for gives up the rest of the budget.
+  LongWork::Stretch settling("the room's settling", kSettleDeadlineMs, 0);
   while (dish->TakeSettleStep(kSettleStepMs)) {
     for (const auto& item : dish->items) item->PhysicsStep();
     dish->physics->Step(kSettleStepMs / 1000.0f);
     if (Creature* creature = Player()) creature->SetPosition(played ? played->StartPosition() : Vector2(), 0.0f);
+    const LongWork::Stop stop = LongWork::Check();
+    if (stop == LongWork::Stop::None) continue;
+    if (stop != LongWork::Stop::EndAsked) Log(settling.Why() + ": the rest of its steps are given up");
+    while (dish->TakeSettleStep(kSettleStepMs)) {
+    }
   }
 }
 

@@ -11,6 +11,8 @@
 #include "app/SharedObjects.h"
 #include "body/BodyTestSupport.h"
 #include "platform/InputState.h"
+#include "platform/LongWork.h"
+#include "platform/Termination.h"
 #include "support/TestServices.h"
 
 namespace {
@@ -158,6 +160,38 @@ TEST_F(DishEngineTest, FramesRunTheirShareOfStepsAndNeverABurst) {
   int afterStall = Frame(500);
   EXPECT_GE(afterStall, 1);
   EXPECT_LE(afterStall, 2);
+}
+
+namespace {
+int64_t catchUpMs = 0;  // the wall clock long work reads, moved by the steps
+}  // namespace
+
+TEST_F(DishEngineTest, StepsPastTheDeadlineOrAnEndAskedGiveUpTheRestOfTheFrame) {
+  struct Case {
+    const char* what;
+    int64_t msPerStep;  // wall time each step takes
+    bool endAsked;
+    int steps;  // 0: the frame's whole share
+  };
+  // The steps of a frame may take a second between them.
+  const Case cases[] = {{"quick", 1, false, 0}, {"slow", 400, false, 3}, {"end asked", 1, true, 1}};
+  LongWork::SetSourcesForTests([] { return catchUpMs; }, nullptr);
+  dish.SetSpeed(4.0f);
+  Frame(40);
+  const int share = Frame(40);
+  ASSERT_GT(share, 3);
+  for (const Case& c : cases) {
+    creature->onStep = [&] {
+      catchUpMs += c.msPerStep;
+      if (c.endAsked) Termination::Request();
+    };
+    EXPECT_EQ(Frame(40), c.steps > 0 ? c.steps : share) << c.what;
+    Termination::Clear();
+    // The frame after runs its own share again.
+    creature->onStep = nullptr;
+    EXPECT_EQ(Frame(40), share) << c.what;
+  }
+  LongWork::SetSourcesForTests(nullptr, nullptr);
 }
 
 TEST_F(DishEngineTest, PauseStopsTheClockAndASingleStepRunsOneFrameOfSteps) {

@@ -15,6 +15,7 @@
 #include "body/limbs/BranchPhysics.h"
 #include "body/limbs/Limb.h"
 #include "brain/Brain.h"
+#include "platform/LongWork.h"
 
 namespace {
 constexpr float kRoomUnit = 50.0f;     // pixels per room unit
@@ -23,6 +24,8 @@ constexpr float kWrapInset = 550.0f;   // where it reappears past the opposite e
 // Touches of one current section up to which finding a body twice is a
 // search of the bodies so far (cheaper than a set while the list is short).
 constexpr size_t kPushScanLimit = 16;
+// Wall time the steps of one frame may take before the rest are given up.
+constexpr int64_t kCatchUpDeadlineMs = 1000;
 
 }  // namespace
 
@@ -74,6 +77,7 @@ ICreature* DishEngine::AddCreature(std::unique_ptr<ICreature> creature) {
       return raw;
     }
   }
+  MoveClearOfOthers(*raw);
   creatures.push_back(std::move(creature));
   return raw;
 }
@@ -220,9 +224,17 @@ void DishEngine::Step() {
       if (nextStepTime_ < oldest) nextStepTime_ += (oldest - nextStepTime_ + advance - 1) / advance * advance;
       nextStepTime_ += advance;
     }
+    // Steps that take too long (a crowd that the physics cannot keep up
+    // with) give up the rest of the frame's, and an end asked for ends them.
+    LongWork::Stretch catchUp("the physics' catch-up", kCatchUpDeadlineMs, 0);
     while (nextStepTime_ < now) {
       RunOneStep();
       nextStepTime_ = static_cast<int64_t>(static_cast<double>(nextStepTime_) + interval);
+      if (nextStepTime_ >= now) break;
+      const LongWork::Stop stop = LongWork::Check();
+      if (stop == LongWork::Stop::None) continue;
+      if (stop != LongWork::Stop::EndAsked) Log(catchUp.Why() + ": the frame's other steps are given up");
+      nextStepTime_ = now;
     }
   } else {
     nextStepTime_ = now;

@@ -66,7 +66,9 @@ class DishEngine {
   // The game's shared objects it was handed, for what lives in it.
   const SharedObjects& Objects() const { return objects_; }
 
-  // Takes the creature (once; adding the same creature again keeps one entry).
+  // Takes the creature (once; adding the same creature again keeps one
+  // entry). One put over another creature is moved to the nearest spot
+  // clear of the others (within the room when it was put there).
   ICreature* AddCreature(std::unique_ptr<ICreature> creature);
   // The first creature with that id; none for ids of 0 or less.
   ICreature* FindCreatureById(int id) const;
@@ -146,6 +148,9 @@ class DishEngine {
   // One fixed step: creatures, then (live) currents, items, physics and the
   // wave's push for the next step.
   void RunOneStep();
+  // Moves a creature that overlaps another to the nearest clear spot.
+  void MoveClearOfOthers(ICreature& creature);
+  static void MoveCreatureBy(ICreature& creature, const b2Vec2& shift);
   void PushCurrents();
   void WavePush();
   // The wave's sway for the next step, -1..1.
