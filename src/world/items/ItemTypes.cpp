@@ -1,6 +1,7 @@
 #include "world/items/ItemTypes.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -22,6 +23,7 @@
 #include "platform/data/Numbers.h"
 #include "platform/Random.h"
 #include "world/CreatureFiles.h"
+#include "world/levels/LevelCreatureDocument.h"
 #include "world/rooms/Room.h"
 #include "world/rooms/RoomBuilder.h"
 #include "world/rooms/Tileset.h"
@@ -80,14 +82,13 @@ ItemEgg* ItemEgg::Spawn(DishEngine& dish, const Vector2& position, const nlohman
   return egg;
 }
 
-ItemEgg* ItemEgg::FromJsonText(DishEngine& dish, const Vector2& position, const std::string& text, bool isPlayerEgg) {
-  if (ErrorIf(text.empty(), "Cannot create egg with an empty json!")) return nullptr;
-  if (!CreatureTextFits(text.size(), "an egg's creature document")) return nullptr;
-  // The checked reader first: bounded depth, no throw.
-  Json::OrderedParseResult parsed = Json::ParseOrdered(text);
-  if (ErrorIf(!parsed.Ok() || !parsed.value.is_array(), "an egg's creature document must be a JSON array; no egg made"))
-    return nullptr;
-  return Spawn(dish, position, std::move(parsed.value), isPlayerEgg);
+ItemEgg* ItemEgg::FromJsonText(DishEngine& dish, const Vector2& position, const std::string& text, bool isPlayerEgg,
+                               LevelCreatureSize* size) {
+  // The egg keeps the document until it hatches: held to what a creature
+  // may hold before it is parsed, and again once it is.
+  std::optional<nlohmann::ordered_json> document = ReadLevelEggDocument(text, size);
+  if (!document) return nullptr;
+  return Spawn(dish, position, std::move(*document), isPlayerEgg);
 }
 
 void ItemEgg::SetPlayerHatchedHandler(std::function<void(Creature&)> handler) {

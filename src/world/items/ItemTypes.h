@@ -10,6 +10,7 @@
 #include "world/items/Item.h"
 
 class Creature;
+struct LevelCreatureSize;
 
 // An egg holding a creature's document: it hatches after its timer, or, the
 // player's own egg, when the player clicks or presses Space while live.
@@ -33,9 +34,11 @@ class ItemEgg : public Item {
   // holding the document. None when there is no such tile or it makes no egg.
   static ItemEgg* Spawn(DishEngine& dish, const Vector2& position, const nlohmann::ordered_json& creatureJson,
                         bool playerEgg);
-  // The same from document text; text that is not a JSON array is refused
-  // (logged) and makes no egg.
-  static ItemEgg* FromJsonText(DishEngine& dish, const Vector2& position, const std::string& text, bool playerEgg);
+  // The same from document text; text that is not a JSON array, or holds
+  // more than a level's creature may (LevelCreatureLimits), is refused
+  // (logged) and makes no egg. `size` gets what the egg keeps.
+  static ItemEgg* FromJsonText(DishEngine& dish, const Vector2& position, const std::string& text, bool playerEgg,
+                               LevelCreatureSize* size = nullptr);
   // What the game window does with the player's hatchling (makes it its
   // player creature); nothing until one is installed.
   static void SetPlayerHatchedHandler(std::function<void(Creature&)> handler);

@@ -16,6 +16,7 @@
 #include "gui/ModeCanvasOverZel.h"
 #include "gui/widgets/ZelGuiLabel.h"
 #include "platform/KeyCodes.h"
+#include "platform/LongWork.h"
 #include "platform/data/Numbers.h"
 #include "render/sprites/CircleSprite.h"
 #include "render/sprites/PolySprite.h"
@@ -173,7 +174,14 @@ void Level::RunScriptEvent(int kind, const std::string& eventName) {
       dot->Refresh();
       break;
     case kInitialize: Log("ERROR: only updateloading() should call the initialize script!"); break;
-    case kUpdate: RunProgram(script->updateProgram, "update"); break;
+    case kUpdate: {
+      // A frame's update past its deadline is stopped for that frame, with
+      // the stretch's one line: the statement budget keeps a run short on
+      // every machine, the deadline backs it on a slow one.
+      const LongWork::Stretch stretch("the level's update", LevelBudget::kMostRunMs, 0);
+      RunProgram(script->updateProgram, "update");
+      break;
+    }
     case kEvent: {
       // An event raised by the event program itself (its level.live = 0
       // raises "edit") runs once the program has finished.
@@ -182,9 +190,12 @@ void Level::RunScriptEvent(int kind, const std::string& eventName) {
         queuedEvents_.push_back(eventName);
         break;
       }
+      // The whole chain of an event is one stretch: a chain stopped past its
+      // deadline drops the events still queued.
+      const LongWork::Stretch stretch("the level's event", LevelBudget::kMostRunMs, 0);
       std::deque<std::string> next{eventName};
       int runs = 0;
-      while (!next.empty() && script) {
+      while (!next.empty() && script && stretch.Stopped() == LongWork::Stop::None) {
         if (++runs > LevelBudget::kMostChainedEvents) {
           // Handlers that keep raising each other's events end here.
           Log("ERROR: the level's events keep raising events; '" + next.front() + "' and " +

@@ -22,6 +22,7 @@
 #include "render/sprites/SpriteBehavior.h"
 #include "render/ZelLight.h"
 #include "world/DishCamera.h"
+#include "world/levels/LevelBudget.h"
 #include "world/GameWindow.h"
 
 namespace {
@@ -308,10 +309,20 @@ void LevelBeacon::Draw() {
   light->Draw(front, position, 0, 1);
 }
 
+const std::string& LevelBeacon::Key() const {
+  if (keyOf_ != name) {
+    keyOf_ = name;
+    key_ = LowerCase(name);
+  }
+  return key_;
+}
+
 LevelBeacon* FindBeacon(const std::vector<std::unique_ptr<LevelBeacon>>& beacons, const std::string& name) {
+  // Lower-casing may shorten a text, up to three bytes to one.
+  if (beacons.empty() || name.size() > 4 * LevelBudget::kMostBeaconNameBytes) return nullptr;
   const std::string key = LowerCase(name);
   for (const auto& beacon : beacons) {
-    if (LowerCase(beacon->name) == key) return beacon.get();
+    if (beacon->Key() == key) return beacon.get();
   }
   return nullptr;
 }

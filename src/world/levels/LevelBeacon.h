@@ -88,6 +88,8 @@ class LevelBeacon {
 
   DishEngine* dish = nullptr;
   std::string name;
+  // The name lower-cased, made again only when the name changed.
+  const std::string& Key() const;
   Vector2 position;
   std::vector<std::unique_ptr<CircleSprite>> sprites;  // the heartbeat rings
   std::unique_ptr<CameraAttractor> attractor;
@@ -96,7 +98,9 @@ class LevelBeacon {
 
  private:
   const SharedObjects& objects_;
+  mutable std::string key_, keyOf_;
 };
 
-// The first beacon whose name equals the name, both lower-cased; none.
+// The first beacon whose name equals the name, both lower-cased; none. A
+// name far longer than any beacon's may be is none, never lower-cased.
 LevelBeacon* FindBeacon(const std::vector<std::unique_ptr<LevelBeacon>>& beacons, const std::string& name);

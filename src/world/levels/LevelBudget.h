@@ -30,6 +30,11 @@ struct LevelBudget {
   // alone): the map keeps up to a thousand of them.
   static constexpr int64_t kMostKeptOnTheMap = int64_t{256} << 10;
 
+  // Wall time one update, or one event with the events it raises, may take
+  // before it is stopped for that frame: the statement budget keeps a run
+  // short on every machine, this backs it on a slow one.
+  static constexpr int64_t kMostRunMs = 1000;
+
   // ---- what a level call pays, in statements, before its work ----------
   // A file it reads (a creature, a room, a sub-script), and a room's or
   // sub-script's text, built or compiled, by its bytes.
@@ -46,8 +51,14 @@ struct LevelBudget {
   static constexpr int64_t kStatementsPerLiveToggle = 5000;
   static constexpr int64_t kStatementsPerLayer = 1000;
   static constexpr int64_t kStatementsPerBeacon = 1000;
-  // The player creature's document written as JSON, by its parts.
+  // The player creature's document written as JSON, by its parts, and
+  // work units for each byte written: a byte of JSON written from the
+  // document's tree costs far more than a byte copied.
   static constexpr int64_t kStatementsPerPlayerJson = 1000;
+  static constexpr int64_t kJsonUnitsPerByte = 16;
+  // A window's mode changed (window_set_focus): its panels laid out again,
+  // a tooltip relayed and a sound restarted.
+  static constexpr int64_t kStatementsPerFocus = 1000;
 
   // ---- what a level may have -------------------------------------------
   // Files (creatures, rooms) the level's functions may read in one run of
@@ -73,8 +84,9 @@ struct LevelBudget {
   static constexpr int kMaxSubscriptDepth = 16;
   static constexpr size_t kMostSubscripts = 64;
   // What a compiled sub-script keeps, counted against the level's
-  // allowance, for each byte of its text.
-  static constexpr int64_t kCompiledBytesPerTextByte = 8;
+  // allowance, for each byte of its text: what the compiler makes of a
+  // byte, measured on long texts.
+  static constexpr int64_t kCompiledBytesPerTextByte = 160;
   // Named timers and flags a level may have: each new one takes a search
   // of the ones there are, so a loop of new names slows every call after.
   // The shipped levels have a few of each.
@@ -90,6 +102,13 @@ struct LevelBudget {
   // The longest text a level call shows or keeps (an objective, a shown
   // text, a message, a name): the longest shipped one is under 300 bytes.
   static constexpr size_t kMostTextBytes = 4096;
+  // Levels a win may unlock (unlock_on_win, next_level), each once: the
+  // shipped levels name one or two.
+  static constexpr size_t kMostUnlocks = 1024;
+  // The longest beacon name: each lookup compares names.
+  static constexpr size_t kMostBeaconNameBytes = 256;
+  // The longest entry name runscript calls in a sub-script.
+  static constexpr size_t kMostEntryNameBytes = 64;
   // Events one event may raise in a chain.
   static constexpr int kMostChainedEvents = 32;
   // Distinct refusals (sub-scripts, names of files) and distinct faults of

@@ -24,6 +24,7 @@
 #include "world/levels/LevelBudget.h"
 #include "world/levels/LevelGameFunctions.h"
 #include "world/levels/LevelScriptInterface.h"
+#include "world/levels/LevelWork.h"
 
 namespace levelgame {
 namespace {
@@ -48,6 +49,29 @@ Brain* BrainOf(Creature* creature) {
     brain->CatchUpAll();
   }
   return brain;
+}
+
+// Pays for a walk of every channel of every biobit, each channel's names
+// lower-cased and compared; looks at the long-work check on the way.
+void PayChannels(const Brain& brain) {
+  int64_t channels = 0;
+  LevelWorkCounter work;
+  for (const auto& biobit : brain.Biobits()) {
+    channels += static_cast<int64_t>(biobit->Channels().size());
+    work.Piece();
+  }
+  PayLevelElements(channels * 2);
+}
+
+// Pays for a walk of every synapse of every biobit.
+void PaySynapses(const Brain& brain) {
+  int64_t synapses = 0;
+  LevelWorkCounter work;
+  for (const auto& biobit : brain.Biobits()) {
+    synapses += static_cast<int64_t>(biobit->Synapses().size());
+    work.Piece();
+  }
+  PayLevelElements(synapses * 2);
 }
 
 // The player creature, its branches paid for (each function goes through them).
@@ -203,6 +227,8 @@ Ref<VMValue> LevelCreatureHasSynapse(LevelScriptInterface& script, const VMArgs&
   const std::string type = LowerText(arguments, 0);
   const MarkedName post = SplitMark(LowerText(arguments, 1));
   const MarkedName pre = SplitMark(LowerText(arguments, 2));
+  // Every synapse's type, and the names it asks for, lower-cased and compared.
+  PaySynapses(*brain);
   // A mark looks through the branches (and their muscles) for each synapse.
   if (!post.mark.empty() || !pre.mark.empty()) {
     int64_t synapses = 0;
@@ -277,6 +303,7 @@ Ref<VMValue> LevelSetNeuronsEnabled(LevelScriptInterface& script, const VMArgs& 
   const std::string key = NeuronKey(arguments, "level.creature_disable_neurons");
   Brain* brain = PlayerBrain(script, enable ? "creature_enable_neurons" : "creature_disable_neurons");
   if (brain == nullptr) return Count(0);
+  PayChannels(*brain);
   for (const auto& biobit : brain->Biobits()) {
     if (!MatchesNeuron(*biobit, key)) continue;
     for (const auto& channel : biobit->Channels()) {
@@ -293,6 +320,7 @@ Ref<VMValue> LevelSetChannelsEnabled(LevelScriptInterface& script, const VMArgs&
   CheckArgumentCount("level.creature_[en/dis]able_channels", arguments, 0, 1);
   Brain* brain = PlayerBrain(script, enable ? "creature_enable_channels" : "creature_disable_channels");
   if (brain == nullptr) return Count(0);
+  PayChannels(*brain);
   const std::string key = LowerText(arguments, 0);
   for (const auto& biobit : brain->Biobits()) {
     for (const auto& channel : biobit->Channels()) {
@@ -306,6 +334,7 @@ Ref<VMValue> LevelSetChannelsEnabled(LevelScriptInterface& script, const VMArgs&
 
 Ref<VMValue> LevelCreatureUnablateNeurons(LevelScriptInterface& script, const VMArgs&) {
   if (Brain* brain = PlayerBrain(script, "creature_unablate_neurons")) {
+    PayLevelElements(static_cast<int64_t>(brain->Cells().size()));
     for (const auto& cell : brain->Cells()) cell->ablated = false;
   }
   return kNoValue;
@@ -313,6 +342,7 @@ Ref<VMValue> LevelCreatureUnablateNeurons(LevelScriptInterface& script, const VM
 
 Ref<VMValue> LevelCreatureResetIons(LevelScriptInterface& script, const VMArgs&) {
   if (Brain* brain = PlayerBrain(script, "creature_reset_ions")) {
+    PayLevelElements(static_cast<int64_t>(brain->Cells().size()) * 4);
     brain->ResetOutsideIons();
     for (const auto& cell : brain->Cells()) cell->ResetIons();
   }
@@ -339,12 +369,15 @@ Ref<VMValue> LevelCreatureJoltNeurons(LevelScriptInterface& script, const VMArgs
 
 Ref<VMValue> LevelGetPlayerJson(LevelScriptInterface& script, const VMArgs&) {
   Creature* player = PlayerBody(script, "get_player_json");
-  // Written part by part: paid before it is written.
-  if (player != nullptr) {
-    ScriptLimits::ChargeStatements(LevelBudget::kStatementsPerPlayerJson);
-    if (player->brain) ScriptLimits::ChargeElements(static_cast<int64_t>(player->brain->Biobits().size()));
-  }
-  return VMValue::FromString(player != nullptr ? CreatureDocument::ToJsonText(*player) : std::string());
+  if (player == nullptr) return VMValue::FromString("");
+  // Part by part before it is written, then by every byte written: a
+  // creature of many sprites writes far more than its parts say.
+  ScriptLimits::ChargeStatements(LevelBudget::kStatementsPerPlayerJson);
+  if (player->brain) ScriptLimits::ChargeElements(static_cast<int64_t>(player->brain->Biobits().size()));
+  std::string text = CreatureDocument::ToJsonText(*player);
+  PayLevelUnits(static_cast<int64_t>(text.size()) * LevelBudget::kJsonUnitsPerByte);
+  CheckLevelWork();
+  return VMValue::FromString(std::move(text));
 }
 
 const GameFunctionEntry kCreatureFunctions[] = {

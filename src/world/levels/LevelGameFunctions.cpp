@@ -151,6 +151,8 @@ Ref<VMValue> LevelWindowSetFocus(LevelScriptInterface& script, const VMArgs& arg
     Log("ERROR: level.window_set_focus wants 0 (brain) or 1 (body), not " + std::to_string(mode));
     return kNone;
   }
+  // Even to the mode it is in: the tooltip is relayed and the sound restarted.
+  ScriptLimits::ChargeStatements(LevelBudget::kStatementsPerFocus);
   workshop->SetMode(mode, false);
   return kNone;
 }

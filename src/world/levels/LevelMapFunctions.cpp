@@ -1,8 +1,11 @@
 // The level functions of the world map, the level's flags and its room.
 // None of them gives the script a value.
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/files/Assets.h"
 #include "app/Log.h"
@@ -15,6 +18,7 @@
 #include "world/levels/LevelFunctions.h"
 #include "world/levels/LevelHost.h"
 #include "world/levels/LevelScriptInterface.h"
+#include "world/levels/LevelWork.h"
 #include "world/rooms/Room.h"
 #include "world/rooms/RoomBuilder.h"
 #include "world/rooms/RoomGenerator.h"
@@ -60,22 +64,33 @@ void SetDotFlag(LevelScriptInterface& script, const VMArgs&) {
   if (LevelDot* dot = Dot(script)) dot->info.*flag = true;
 }
 
+// A level the win unlocks, once however often it is named: the unlocks are
+// searched and applied at the win, or at the game's end.
+void AddUnlock(LevelScriptInterface& script, LevelDot& dot, const std::string& name, const char* call) {
+  std::vector<std::string>& unlocks = dot.unlockOnWin;
+  PayLevelElements(static_cast<int64_t>(unlocks.size()));
+  if (std::find(unlocks.begin(), unlocks.end(), name) != unlocks.end()) return;
+  if (name.size() > LevelBudget::kMostTextBytes || unlocks.size() >= LevelBudget::kMostUnlocks) {
+    script.SayRefusalOnce("ERROR: " + std::string(call) + " refused: a level may unlock " +
+                          std::to_string(LevelBudget::kMostUnlocks) + " levels, each named in at most " +
+                          std::to_string(LevelBudget::kMostTextBytes) + " bytes");
+    return;
+  }
+  if (script.Keep(call, EntryBytes(name))) unlocks.push_back(name);
+}
+
 void LevelUnlockOnWin(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.unlock_on_win", arguments, 1, -1);
-  LevelDot* dot = Dot(script);
-  const std::string name = RawText(arguments, 0);
-  if (dot != nullptr && script.Keep("level.unlock_on_win", EntryBytes(name))) dot->unlockOnWin.push_back(name);
+  if (LevelDot* dot = Dot(script)) AddUnlock(script, *dot, RawText(arguments, 0), "level.unlock_on_win");
 }
 
 void LevelNextLevel(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.next_level", arguments, 1, -1);
   LevelDot* dot = Dot(script);
   const std::string name = RawText(arguments, 0);
-  if (dot == nullptr || !script.KeepInSlot("level.next_level", "next_level", static_cast<int64_t>(name.size())) ||
-      !script.Keep("level.next_level", EntryBytes(name)))
-    return;
+  if (dot == nullptr || !script.KeepInSlot("level.next_level", "next_level", static_cast<int64_t>(name.size()))) return;
   dot->info.nextLevel = name;
-  dot->unlockOnWin.push_back(name);
+  AddUnlock(script, *dot, name, "level.next_level");
 }
 
 void LevelHidePatternWindow(LevelScriptInterface& script, const VMArgs&) {

@@ -24,6 +24,8 @@
 #include "world/items/ItemTypes.h"
 #include "world/levels/Level.h"
 #include "world/levels/LevelBudget.h"
+#include "world/levels/LevelCreatureDocument.h"
+#include "world/levels/LevelWork.h"
 #include "world/levels/LevelFunctions.h"
 #include "world/levels/LevelHost.h"
 #include "world/levels/LevelScriptInterface.h"
@@ -155,6 +157,12 @@ Ref<VMValue> LevelAddBeacon(LevelScriptInterface& script, const VMArgs& argument
   Level* level = script.level;
   if (dish == nullptr || level == nullptr) return {};
   const std::string name = RawText(arguments, 0);
+  // Every lookup of a beacon compares its name.
+  if (name.size() > LevelBudget::kMostBeaconNameBytes) {
+    script.SayRefusalOnce("ERROR: the level '" + script.name + "' named a beacon in " + std::to_string(name.size()) +
+                          " bytes; a beacon's name has at most " + std::to_string(LevelBudget::kMostBeaconNameBytes));
+    return {};
+  }
   // Each beacon is drawn and updated every frame for as long as the level lives.
   if (script.beaconsAdded >= LevelBudget::kMostBeacons) {
     script.SayRefusalOnce("ERROR: the level '" + script.name + "' has raised " +
@@ -253,14 +261,20 @@ Ref<VMValue> LevelAddCreature(LevelScriptInterface& script, const VMArgs& argume
   }
   if (ErrorIf(data.empty(), "Could not retrieve json data for level-made creature.")) return none;
 
+  // Held to what a creature may hold before anything is built or kept,
+  // and what the egg or the creature keeps counts for the level.
+  LevelCreatureSize size;
+  std::optional<nlohmann::ordered_json> document =
+      tags.egg ? ReadLevelEggDocument(data, &size) : ReadLevelCreatureDocument(data, "the level's creature", &size);
+  if (!document || !script.Keep("level.add_creature", size.bytes)) return none;
   int id = 0;
   if (tags.egg) {
-    ItemEgg* egg = ItemEgg::FromJsonText(*dish, tags.position, data, tags.player);
+    ItemEgg* egg = ItemEgg::Spawn(*dish, tags.position, std::move(*document), tags.player);
     if (egg == nullptr) return none;
     if (!tags.json) egg->creatureName = name;
     id = egg->id;
   } else {
-    std::unique_ptr<Creature> made = ReadUntrustedCreatureText(*dish, data, "the level's creature");
+    std::unique_ptr<Creature> made = ReadUntrustedCreature(*dish, *document);
     if (!made) return none;
     if (!tags.json) made->name = name;
     made->SetPosition(tags.position, 0.0f);
@@ -286,7 +300,10 @@ Ref<VMValue> LevelAddContestantCreature(LevelScriptInterface& script, const VMAr
   const std::string name = script.Reads().host->ContestantChoice("contestant" + std::to_string(index));
   const std::string json = script.Reads().host->ContestantChoice("contestantjson" + std::to_string(index));
   if (name.empty() || json.empty()) return nothing;
-  ItemEgg* egg = ItemEgg::FromJsonText(*dish, MarkerOf(*dish, marker), json, false);
+  LevelCreatureSize size;
+  std::optional<nlohmann::ordered_json> document = ReadLevelEggDocument(json, &size);
+  if (!document || !script.Keep("level.add_contestant_creature", size.bytes)) return nothing;
+  ItemEgg* egg = ItemEgg::Spawn(*dish, MarkerOf(*dish, marker), std::move(*document), false);
   if (egg == nullptr) return nothing;
   egg->creatureName = name;
   return VMValue::FromString(std::to_string(egg->id));
@@ -295,15 +312,21 @@ Ref<VMValue> LevelAddContestantCreature(LevelScriptInterface& script, const VMAr
 Ref<VMValue> LevelCameraFollowsEverything(LevelScriptInterface& script, const VMArgs&) {
   DishEngine* dish = LevelGameDish(script, "camera_follows_everything");
   if (dish == nullptr) return {};
+  // Walks every creature and item, and the camera takes each body found.
+  PayLevelElements(static_cast<int64_t>(dish->creatures.size() + dish->items.size()));
+  LevelWorkCounter work;
   std::vector<b2Body*> bodies;
   for (const auto& creature : dish->creatures) {
+    work.Piece();
     if (creature->IsDestroyed() || creature->BranchCount() == 0) continue;
     const BranchPhysics* base = creature->BranchAt(0);
     if (base != nullptr && base->IsIntact()) bodies.push_back(base->body);
   }
   for (const auto& item : dish->items) {
+    work.Piece();
     if (dynamic_cast<const ItemEgg*>(item.get()) != nullptr && item->body != nullptr) bodies.push_back(item->body);
   }
+  PayLevelElements(static_cast<int64_t>(bodies.size()));
   script.Reads().host->CameraFollows(bodies);
   return {};
 }

@@ -1,6 +1,7 @@
 #include "world/levels/LevelScriptInterface.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -434,12 +435,31 @@ std::string LevelScriptInterface::ResolveScriptPath(const std::string& file, boo
   return base + "/" + file;
 }
 
+namespace {
+// Empty (no entry), or letters, digits and _ not starting with a digit.
+bool IsEntryName(const std::string& entry) {
+  if (entry.size() > LevelBudget::kMostEntryNameBytes) return false;
+  if (!entry.empty() && std::isdigit(static_cast<unsigned char>(entry[0]))) return false;
+  return std::all_of(entry.begin(), entry.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+}  // namespace
+
 void LevelScriptInterface::RunSubscript(const VMArgs& arguments) {
   CheckArgumentCount("level.runscript", arguments, 1, 2);
   std::string file = StripExtension(RawText(arguments, 0));
   const std::string entry = arguments.size() == 2 ? RawText(arguments, 1) : std::string();
   LevelDelegate* delegate = LevelDelegate::GetInstance();
   if (level) delegate->current = level->script;
+  // The entry is a function's name, called after the file's text: anything
+  // else would be compiled as part of the program, unbounded by the file's
+  // own limit.
+  if (!IsEntryName(entry)) {
+    SayRefusalOnce("ERROR: level sub-script '" + file.substr(0, 80) + "' refused: its entry '" + entry.substr(0, 80) +
+                   "' is not a function's name (letters, digits and _, at most " +
+                   std::to_string(LevelBudget::kMostEntryNameBytes) + ")");
+    return;
+  }
   if (subscriptFolders.size() >= static_cast<size_t>(LevelBudget::kMaxSubscriptDepth)) {
     SayRefusalOnce("ERROR: level sub-script '" + file.substr(0, 80) + "' refused: sub-scripts nested too deep");
     return;

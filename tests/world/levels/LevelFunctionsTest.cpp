@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -24,6 +25,8 @@
 #include "world/items/ItemTypes.h"
 #include "world/levels/Level.h"
 #include "world/levels/LevelBudget.h"
+#include "world/levels/LevelCreatureDocument.h"
+#include "platform/LongWork.h"
 #include "world/levels/LevelScriptInterface.h"
 #include "world/levels/LevelTestKit.h"
 #include "world/rooms/Room.h"
@@ -126,7 +129,8 @@ TEST_F(LevelFunctionsTest, SetinfoDescribesTheDotWithoutAGame) {
   EXPECT_FALSE(dot.info.startHighlight);
   EXPECT_FALSE(dot.info.zoomsOut);
   EXPECT_EQ(dot.info.nextLevel, "reef2/level.mc");
-  EXPECT_EQ(dot.unlockOnWin, (std::vector<std::string>{"reef2/level.mc", "reef2/level.mc"}));
+  // Named twice, unlocked once.
+  EXPECT_EQ(dot.unlockOnWin, (std::vector<std::string>{"reef2/level.mc"}));
   EXPECT_FALSE(reef.GetFlag("edit_brain"));
   EXPECT_TRUE(reef.GetFlag("glow"));
   EXPECT_EQ(reef.flags.size(), 15u);
@@ -445,6 +449,119 @@ TEST_F(LevelFunctionsTest, CreaturesThatCannotBeMadePlaceNothing) {
   }
   EXPECT_TRUE(dish.creatures.empty());
   EXPECT_TRUE(Eggs().empty());
+}
+
+// A level's creature document, made or kept in an egg, is held to what a
+// creature may hold, sprite children included (one add_creature of a
+// sprite with 262,144 children: +552 MB; eggs of JSON arrays of 8 MB: +1.6
+// GB), before it is parsed where the text shows it; and what each keeps
+// counts against the level's allowance.
+TEST_F(LevelFunctionsTest, ALevelsCreatureDocumentsAreHeldToWhatACreatureMayHold) {
+  std::string manyValues = "[";
+  for (size_t i = 0; i < LevelCreatureLimits::kMostValues; ++i) manyValues += "[0],";
+  manyValues += "0]";
+  std::string manyChildren = "[[{\"children\": [";
+  for (size_t i = 0; i <= LevelCreatureLimits::kMostSpriteChildren; ++i) manyChildren += (i > 0 ? ",0" : "0");
+  manyChildren += "]}]]";
+  const struct {
+    const char* what;
+    std::string json;
+    const char* line;
+  } documents[] = {
+      {"values", manyValues, "values, more than a creature may have"},
+      {"sprite children", manyChildren, "sprite children, more than a creature may have"},
+  };
+  for (const auto& document : documents) {
+    for (const char* tags : {"\"json\"", "\"json\", \"egg\""}) {
+      WorldLog seen;
+      Load(std::string("level.load_room(\"start\"); level.r = level.add_creature(level.json, ") + tags + ");");
+      level->variables["json"] = document.json;
+      level->Update();
+      EXPECT_EQ(seen.Count(document.line), 1) << document.what << " " << tags;
+      EXPECT_EQ(level->variables["r"], "") << document.what << " " << tags;
+      EXPECT_TRUE(dish.creatures.empty() && Eggs().empty()) << document.what << " " << tags;
+    }
+  }
+  // Eggs laid in a loop stop at the allowance, each counted by what it keeps.
+  WorldLog seen;
+  roots.WriteData("levels/t/level.mc",
+                  LevelText("", "level.load_room(\"start\"); while (true) { level.add_creature(\"pip\", \"egg\"); }"));
+  EmptyAssetCaches();
+  level = std::make_unique<Level>(shared.Objects());
+  const int64_t eggBytes = static_cast<int64_t>(BaseCreatureText().size());
+  level->budget.kept = 20 * eggBytes;
+  level->InitFromScript("t/level.mc");
+  level->Update();
+  EXPECT_GT(Eggs().size(), 0u);
+  EXPECT_LT(Eggs().size(), 20u);
+  EXPECT_LE(level->Allowance()->Kept(), level->budget.kept);
+  EXPECT_EQ(seen.Count("refused level.add_creature"), 1);
+}
+
+// Beacon names were lower-cased on every lookup (64 beacons of 327 kB
+// names looked up in a loop: 1 frame in 20 s): a name is short or refused,
+// and a lookup compares names lower-cased once.
+TEST_F(LevelFunctionsTest, BeaconNamesAreShortAndFoundWithoutRegardToCase) {
+  const std::string longName(LevelBudget::kMostBeaconNameBytes + 1, 'g');
+  Update("level.load_room(\"start\"); level.add_beacon(\"Goal\", 100, 100); level.add_beacon(\"" + longName +
+         "\", 50, 50); level.near = level.check_distance(\"GOAL\", \"nest\");"
+         "level.far = level.check_distance(\"" +
+         longName + "\", \"nest\");");
+  ASSERT_EQ(level->Beacons().size(), 1u);
+  EXPECT_EQ(log.Count("a beacon's name has at most"), 1);
+  EXPECT_EQ(FindBeacon(level->Beacons(), "gOAL"), level->Beacons()[0].get());
+  EXPECT_EQ(FindBeacon(level->Beacons(), std::string(1 << 20, 'g')), nullptr);
+  // From the goal at 100, 100 to the nest at 250, 200, in units of 25.
+  EXPECT_NEAR(std::stof(level->variables["near"]), std::sqrt(150.0f * 150.0f + 100.0f * 100.0f) / 25.0f, 0.01f);
+}
+
+// 1.8 million unlock_on_win entries fitted the allowance and became as
+// many log lines at the game's end: a level unlocks each level once, and
+// only so many.
+TEST_F(LevelFunctionsTest, UnlocksAreKeptOnceAndOnlySoMany) {
+  const struct {
+    const char* loop;
+    size_t kept;
+  } rows[] = {
+      {"while (i < 5000) { level.unlock_on_win(\"x\"); level.next_level(\"x\"); i = i + 1; }", 1},
+      {"while (i < 5000) { level.unlock_on_win(\"x\" + i); i = i + 1; }", LevelBudget::kMostUnlocks},
+  };
+  for (const auto& row : rows) {
+    WorldLog seen;
+    roots.WriteData("levels/t/level.mc", LevelText(std::string("var i = 0; ") + row.loop));
+    EmptyAssetCaches();
+    level = std::make_unique<Level>(shared.Objects());
+    level->InitFromScript("t/level.mc");
+    ASSERT_TRUE(level->dot);
+    EXPECT_EQ(level->dot->unlockOnWin.size(), row.kept) << row.loop;
+    EXPECT_EQ(seen.Count("levels, each named in at most"), row.kept == 1 ? 0 : 1) << row.loop;
+  }
+}
+
+// An update or an event past its deadline stops for that frame with one
+// line, even in a loop of calls whose work looks at the clock; the next
+// frame's runs again.
+TEST_F(LevelFunctionsTest, AnUpdateOrAnEventPastItsDeadlineStopsWithOneLine) {
+  // Each look at the clock finds it 50 ms later.
+  static int64_t now = 0;
+  LongWork::SetSourcesForTests([] { return now += 50; }, nullptr);
+  roots.WriteData("levels/t/level.mc",
+                  LevelText("",
+                            "if (level.made == \"\") { level.made = 1; level.load_room(\"start\");"
+                            "  level.add_creature(\"pip\", \"player\"); }"
+                            "level.print(\"update ran\"); while (true) { level.get_player_json(); }",
+                            "level.print(\"event\"); while (true) { level.get_player_json(); }"));
+  EmptyAssetCaches();
+  level = std::make_unique<Level>(shared.Objects());
+  level->InitFromScript("t/level.mc");
+  WorldLog seen;
+  for (int frame = 0; frame < 3; ++frame) level->Update();
+  level->RunScriptEvent("x");
+  LongWork::SetSourcesForTests(nullptr, nullptr);
+  ASSERT_NE(host.player, nullptr);
+  EXPECT_EQ(seen.Count("update ran"), 3);
+  EXPECT_EQ(seen.Count("the level's update took more than 1000 ms (not logged again)"), 1);
+  EXPECT_EQ(seen.Count("the level's event took more than 1000 ms (not logged again)"), 1);
 }
 
 // A script adding creatures without end stops at the cap instead of taking

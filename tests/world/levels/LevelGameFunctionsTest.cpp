@@ -4,6 +4,7 @@
 // the voice lines of the null services and a hand-moved clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "app/sound/LineController.h"
 #include "app/AppTestSupport.h"
+#include "bindings/CreatureDocument.h"
 #include "app/FakeSoundChannels.h"
 #include "app/sound/SoundGroup.h"
 #include "app/time/TimeKeeper.h"
@@ -702,6 +704,19 @@ TEST_F(LevelGameFunctionsTest, ALoopOfOneCallPaysForItsWorkAndItsLines) {
   constexpr int64_t kBudget = 20000;
   constexpr int64_t kLong = 100000;  // characters, past what a level may show
   const int64_t kMostLines = kBudget / ScriptCosts::kStatementsPerLine + 4;
+  GiveThePlayerABrain();
+  const Creature& player = *window->Player();
+  const DishEngine& dish = *window->dish;
+  // What the walks of the player's brain and of the dish touch, paid as elements.
+  int64_t channels = 0, synapses = 0;
+  for (const auto& biobit : player.brain->Biobits()) {
+    channels += static_cast<int64_t>(biobit->Channels().size());
+    synapses += static_cast<int64_t>(biobit->Synapses().size());
+  }
+  const auto turnsFor = [&](int64_t elements) {
+    return kBudget * ScriptCosts::kUnitsPerStatement / (elements * ScriptCosts::kUnitsPerElement) + 1;
+  };
+  const int64_t jsonBytes = static_cast<int64_t>(CreatureDocument::ToJsonText(player).size());
   const struct {
     const char* what;
     const char* setup;
@@ -717,8 +732,16 @@ TEST_F(LevelGameFunctionsTest, ALoopOfOneCallPaysForItsWorkAndItsLines) {
       {"a long name", "var s = \"x\" * 4000;", "level.name = s;", kBudget / 4000 + 1},
       {"the creature file window", "", "level.open_creature_file_modal();",
        kBudget / LevelBudget::kStatementsPerModal + 1},
-      {"live toggled", "", "level.toggle_live();", kBudget / LevelBudget::kStatementsPerLiveToggle + 1},
-      {"the player's JSON", "", "level.get_player_json();", kBudget / LevelBudget::kStatementsPerPlayerJson + 1},
+      {"the player's JSON", "", "level.get_player_json();",
+       std::min(kBudget / LevelBudget::kStatementsPerPlayerJson,
+                kBudget * ScriptCosts::kUnitsPerStatement / (jsonBytes * LevelBudget::kJsonUnitsPerByte)) +
+           1},
+      {"the window's focus", "", "level.window_set_focus(1);", kBudget / LevelBudget::kStatementsPerFocus + 1},
+      {"the camera on everything", "", "level.camera_follows_everything();",
+       turnsFor(static_cast<int64_t>(dish.creatures.size() + dish.items.size()))},
+      {"every channel enabled", "", "level.creature_enable_channels();", turnsFor(2 * channels)},
+      {"neurons' channels disabled", "", "level.creature_disable_neurons(\"sensor\");", turnsFor(2 * channels)},
+      {"synapses counted", "", "level.creature_has_synapse(\"excite\");", turnsFor(2 * synapses)},
       {"long texts compared", "var s = \"x\" * 100000; var t = \"x\" * 100000;", "if (s == t) { }",
        kBudget * ScriptCosts::kUnitsPerStatement / kLong + 1},
       {"a long text searched", "var s = \"x\" * 100000;", "s.find(\"y\");",
@@ -727,6 +750,8 @@ TEST_F(LevelGameFunctionsTest, ALoopOfOneCallPaysForItsWorkAndItsLines) {
       {"the creature's calories", "", "level.creature_calories = 5;", kMostLines},
       {"a tileset that is not there", "", "level.tileset = \"nosuch\";", kMostLines},
       {"a folder of voice lines", "", "level.line_folder = \"x\";", kMostLines},
+      // Late: going live hatches a new player.
+      {"live toggled", "", "level.toggle_live();", kBudget / LevelBudget::kStatementsPerLiveToggle + 1},
       // Last: the chooser, once open, holds the game's updates.
       {"the contestant chooser", "", "level.open_contestant_modal();", kBudget / LevelBudget::kStatementsPerModal + 1},
   };

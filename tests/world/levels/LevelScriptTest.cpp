@@ -133,7 +133,8 @@ TEST_F(LevelScriptTest, LargeOrBrokenScriptFilesCostAFewLines) {
   const std::string pad(LevelBudget::kMostScriptFileBytes, ' ');
   const std::string runs = LevelText("level.print(\"ran\");", "level.print(\"ran\");");
   const std::string errors(5000, ';');
-  const std::string subscripts = "var i = 0; while (i < 50) { level.runscript(\"sub\", \"e\" + i); i = i + 1; }";
+  const std::string subscripts =
+      "var i = 0; var t = \"\"; while (i < 50) { t = t + \"e\"; level.runscript(\"sub\", t); i = i + 1; }";
   const struct {
     const char* what;
     bool user;            // the level in the player's folder, else the game's
@@ -440,10 +441,13 @@ TEST_F(LevelScriptTest, SubscriptNamesThatLeaveTheLevelsFolderOrNestTooDeepAreRe
 // pays for its file and text, a run reads only so many missing files, and a
 // level keeps only so many sub-scripts, said once.
 TEST_F(LevelScriptTest, ALoopOfNewSubscriptsKeepsOnlySoManyAndEndsWithinItsBudget) {
-  roots.WriteData("levels/t/intro.mc", "var l = registerlevel(); l.print(\"intro\");");
+  // Entries e, ee, eee, ... as long as an entry's name may be.
+  std::string intro = "var l = registerlevel(); l.print(\"intro\");\n";
+  for (size_t i = 1; i <= LevelBudget::kMostEntryNameBytes; ++i) intro += std::string(i, 'e') + " = func() {};\n";
+  roots.WriteData("levels/t/intro.mc", intro);
   const char* const loops[] = {
       "var i = 0; while (1) { level.runscript(\"nosuch\" + i); i = i + 1; }",
-      "var i = 0; while (1) { level.runscript(\"intro\", \"e\" + i); i = i + 1; }",
+      "level.runscript(\"intro\"); var t = \"\"; while (1) { t = t + \"e\"; level.runscript(\"intro\", t); }",
   };
   for (const char* loop : loops) {
     WorldLog seen;
@@ -455,6 +459,43 @@ TEST_F(LevelScriptTest, ALoopOfNewSubscriptsKeepsOnlySoManyAndEndsWithinItsBudge
     EXPECT_EQ(seen.Count("different sub-scripts, the most a level may; it runs no new one (not logged again)"), 1)
         << loop;
   }
+}
+
+// runscript's entry was joined to the file's text and compiled with it,
+// so a program passed as the entry escaped the file's size limit; and a
+// compiled sub-script counted 8 bytes a byte of text when it takes about
+// 160 (64 entries of a 64 KiB one: +676 MB). The entry is a name or
+// nothing, and what is compiled counts at its size.
+TEST_F(LevelScriptTest, ASubscriptsEntryIsANameAndWhatItCompilesCountsAtItsSize) {
+  roots.WriteData("levels/t/intro.mc", "var l = registerlevel(); go = func() { l.print(\"go\"); };");
+  const int64_t textBytes =
+      static_cast<int64_t>(std::string("var l = registerlevel(); go = func() { l.print(\"go\"); };").size());
+  const struct {
+    const char* entry;
+    bool runs;
+  } rows[] = {
+      {"", true}, {"go", true}, {"go_2", true}, {"go(); while (true) { }", false}, {"2go", false}, {"g\u00e9", false},
+  };
+  for (const auto& row : rows) {
+    WorldLog seen;
+    const std::string entry = std::string(row.entry);
+    const std::string call =
+        entry.empty() ? "level.runscript(\"intro\");" : "level.runscript(\"intro\", \"" + entry + "\");";
+    Play(LevelText("", call));
+    const int64_t before = level->Allowance()->Kept();
+    level->Update();
+    EXPECT_EQ(level->script->subscriptCache.size(), row.runs ? 1u : 0u) << entry;
+    EXPECT_EQ(seen.Count("is not a function's name"), row.runs ? 0 : 1) << entry;
+    if (row.runs) {
+      EXPECT_GE(level->Allowance()->Kept() - before, textBytes * LevelBudget::kCompiledBytesPerTextByte) << entry;
+    }
+  }
+  WorldLog seen;
+  Play(
+      LevelText("", "level.runscript(\"intro\", \"" + std::string(LevelBudget::kMostEntryNameBytes + 1, 'e') + "\");"));
+  level->Update();
+  EXPECT_TRUE(level->script->subscriptCache.empty());
+  EXPECT_EQ(seen.Count("is not a function's name"), 1);
 }
 
 // A sub-script the scanner cannot read is said once, not at every run of
@@ -627,8 +668,8 @@ TEST_F(LevelScriptTest, WhatALevelKeepsStaysWithinItsAllowance) {
       {"a new number key each time", "o[n] = 0;", kStopped},
       {"a new long key each time", "o[s + level.rand(0, 1000000000)] = 0;", kStopped},
       {"flags", "level.enable(\"f\" + n);", kRefused},
-      {"unlocks", "level.unlock_on_win(\"x\");", kRefused},
-      {"next levels", "level.next_level(\"x\");", kRefused},
+      {"unlocks", "level.unlock_on_win(\"x\" + n);", "levels, each named in at most"},
+      {"next levels", "level.next_level(\"x\" + n);", "levels, each named in at most"},
       {"timers", "level.timer_create(\"t\" + n, 5);", "timers, the most a level may; it makes no more"},
       {"a level variable that grows", "level.v = level.v + s;", "refused level variables"},
       {"compiled sub-scripts", "t = t + \"e\"; level.runscript(\"big\", t);", kRefused},
