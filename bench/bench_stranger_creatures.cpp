@@ -170,7 +170,7 @@ std::vector<Row> Rows() {
       {"call_15000_arguments_100_cells", Changed::Cell, ManyArguments(15000, endlessly), 100},
       {"assignment_chain_14000", Changed::Cell, AssignmentChain(14000, endlessly), 0},
       {"parameters_5500_called", Changed::Cell, ManyParameters(5500, endlessly), 0},
-      {"empty_literals_10000", Changed::Cell, EmptyLiterals(10000, 1), 0, oneCell},
+      {"empty_literals_10000", Changed::Cell, EmptyLiterals(10000, endlessly), 0, oneCell},
       {"delete_list_14000", Changed::Cell, DeleteList(14000, endlessly), 0},
       {"for_step_list_14000", Changed::Cell, ForStepList(14000, endlessly), 0},
       // Native methods that walk what the cell holds.

@@ -174,14 +174,14 @@ inline std::string ForStepList(int steps, int loops) {
 }
 
 // `labels` variant options with labels of `length` characters, then
-// `calls` lookups of the last one, alternately read and set.
+// `calls` lookups of a short label none has, alternately read and set: each
+// call pays for its short argument, and each walks every label.
 inline std::string OptionLabels(int labels, int length, int calls) {
   // Labels told apart by their ends: a run of 'b' one longer each.
-  const std::string label = "('a' * " + std::to_string(length - labels) + ") + ('b' * (1 + ";
-  return "var i = 0; while (i < " + std::to_string(labels) + ") { cell.add_variants(" + label +
-         "i)), 'x', 'y'); i++; } var last = " + label + std::to_string(labels - 1) +
-         ")); var k = 0; i = 0; while (i < " + std::to_string(calls) +
-         ") { if (i % 2 == 0) { k = cell.get_selected_option(last); } else { cell.set_default_option(last, 'y'); } "
+  return "var i = 0; while (i < " + std::to_string(labels) + ") { cell.add_variants(('a' * " +
+         std::to_string(length - labels) + ") + ('b' * (1 + i)), 'x', 'y'); i++; } var k = 0; i = 0; while (i < " +
+         std::to_string(calls) +
+         ") { if (i % 2 == 0) { k = cell.get_selected_option('zz'); } else { cell.set_default_option('zz', 'y'); } "
          "i++; }";
 }
 // `calls` reads of the option labelled `label` (of the file's options);
