@@ -406,6 +406,13 @@ int main(int argc, char** argv) {
     constexpr size_t kLargestSeed = 1 << 20;
     for (const Row& row : rows) {
       if (row.changed == Changed::None && !row.edit && !row.text) continue;
+      // Nor a seed whose one load takes seconds or hundreds of MB here.
+      const std::string name = row.name;
+      if (name == "file_options_1000x1000" || name == "file_option_1M_read_5000" ||
+          name == "lights_25600_long_property") {
+        std::printf("left out (seconds a load): %s\n", row.name);
+        continue;
+      }
       const Input input = row.Make(shipped, true);
       if (input.text.size() > kLargestSeed) {
         std::printf("left out (%zu bytes): %s\n", input.text.size(), row.name);
