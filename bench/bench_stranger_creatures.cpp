@@ -14,7 +14,10 @@
 // rows that change one script on the shipped creature,
 // DIR/bindings_document_scripts/stranger_<row> (a byte naming the script's
 // kind, then its text).
+#include <fcntl.h>
 #include <malloc.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +28,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -38,10 +42,13 @@
 #include "app/files/Assets.h"
 #include "app/Log.h"
 #include "bindings/CreatureDocument.h"
+#include "bindings/DocumentScripts.h"
 #include "bindings/ScriptBindings.h"
 #include "body/Creature.h"
+#include "brain/Brain.h"
 #include "platform/files/Files.h"
 #include "script/ScriptFault.h"
+#include "script/memory/VMHeap.h"
 #include "support/StrangerCreature.h"
 #include "support/TestSupport.h"
 
@@ -92,11 +99,29 @@ StrangerCreature Stranger(const ordered_json& shipped, Changed changed, const st
   return stranger;
 }
 
+// What a row loads: the document's text, and the script it changed.
+struct Input {
+  std::string text;
+  Changed changed = Changed::None;
+  std::string script;
+};
+
 struct Row {
   const char* name;
   Changed changed;
   std::string body;
   int cells;  // biobits in all, 0: as shipped
+  // Changes beyond the script, and the file's text when it is not the
+  // document's (both optional).
+  std::function<void(StrangerCreature&)> edit = nullptr;
+  std::function<std::string(const StrangerCreature&)> text = nullptr;
+
+  // `seed`: with the shipped brain (no copied cells), for the fuzz corpora.
+  Input Make(const ordered_json& shipped, bool seed) const {
+    StrangerCreature stranger = Stranger(shipped, changed, body, seed ? 0 : cells);
+    if (edit) edit(stranger);
+    return {text ? text(stranger) : stranger.document.dump(), changed, stranger.script};
+  }
 };
 
 std::vector<Row> Rows() {
@@ -107,6 +132,18 @@ std::vector<Row> Rows() {
   for (int i = 1; i < 3000; ++i) members += ",m" + std::to_string(i) + "=0";
   members += "}";
   const std::string keptTable = "if (typeof(kk) != 'scope') { kk = {}; kk.n = 0; } var i = 0; ";
+  const int endlessly = 1000000;  // loops end by the budget
+  // One cell does the work, not the bobber's seven motor neurons.
+  auto oneCell = [](StrangerCreature& s) { GiveOptions(s, ordered_json::array(), false); };
+  auto options = [](int count, int labelLength, int variantLength) {
+    return [=](StrangerCreature& s) { GiveOptions(s, FileOptions(count, labelLength, variantLength), false); };
+  };
+  auto onFirstBiobit = [](int count) {
+    return [=](StrangerCreature& s) { s.document[4][0]["ops"] = FileOptions(count, 1, 1); };
+  };
+  auto lights = [](int count, int64_t hash) {
+    return [=](StrangerCreature& s) { AddLights(s.document, count, hash); };
+  };
   return {
       {"unchanged", Changed::None, "", 0},
       {"cell_search_endless", Changed::Cell, endless, 0},
@@ -129,6 +166,58 @@ std::vector<Row> Rows() {
       {"texts_handed_500_cells", Changed::Cell,
        "var s = 'a' * 16000; var i = 0; while (i < 64) { cell.add_to_bundle(s, 1); i++; }", 500},
       {"channels_without_end", Changed::Cell, "while (1) { cell.add_channel('leak'); }", 0},
+      // Work inside one statement.
+      {"call_15000_arguments_100_cells", Changed::Cell, ManyArguments(15000, endlessly), 100},
+      {"assignment_chain_14000", Changed::Cell, AssignmentChain(14000, endlessly), 0},
+      {"parameters_5500_called", Changed::Cell, ManyParameters(5500, endlessly), 0},
+      {"empty_literals_10000", Changed::Cell, EmptyLiterals(10000, endlessly), 0, oneCell},
+      {"delete_list_14000", Changed::Cell, DeleteList(14000, endlessly), 0},
+      {"for_step_list_14000", Changed::Cell, ForStepList(14000, endlessly), 0},
+      // Native methods that walk what the cell holds.
+      {"option_labels_36x16384", Changed::Cell, OptionLabels(36, 16384, 2300), 0},
+      // The file's options.
+      {"file_options_1000x1000", Changed::Cell, ReadOption(FileOptionLabel(999, 1000), 4000, false), 0,
+       options(1000, 1000, 1)},
+      {"file_option_1M_read_5000", Changed::Cell, ReadOption(FileOptionLabel(0, 1), 5000, false), 0,
+       options(1, 1, 1000000)},
+      {"file_option_7M_read_5000", Changed::Cell, ReadOption(FileOptionLabel(0, 1), 5000, false), 0,
+       options(1, 1, 7000000)},
+      {"file_options_150000", Changed::None, "", 0, onFirstBiobit(150000)},
+      // What lights keep.
+      {"lights_25600_long_property", Changed::Light, LongLightProperty(30000), 0, lights(25600, 0)},
+      {"lights_256000_long_property", Changed::Light, LongLightProperty(30000), 0, lights(256000, 0)},
+      {"lights_256000_trivial", Changed::None, "", 0, lights(256000, 0)},
+      // Keys of one hash.
+      {"colliding_keys", Changed::CellTop, CollidingKeys(16, 11, 0), 20},
+      {"colliding_keys_looked_up", Changed::CellTop, CollidingKeys(16, 11, 4000), 20},
+      // A kept heap just under the allowance (placed by the probe in main).
+      {"kept_near_allowance", Changed::CellTop, "", 100},
+      // Texts on properties.
+      {"cell_property_texts_549_cells", Changed::Cell, CellPropertyTexts(16384), 549},
+      {"channel_property_texts_549_cells", Changed::Channel, ChannelPropertyTexts(16384), 549},
+      // The loader's passes.
+      {"quotes_2MB", Changed::None, "", 0, nullptr,
+       [](const StrangerCreature& s) { return QuotedText(s.document, 2000000); }},
+      {"quotes_8MB", Changed::None, "", 0, nullptr,
+       [](const StrangerCreature& s) { return QuotedText(s.document, 8000000); }},
+      {"object_of_100000_keys", Changed::None, "", 0, nullptr,
+       [](const StrangerCreature& s) { return ObjectOfKeysText(s.document, 100000); }},
+      {"joints_against_springs_2MB", Changed::None, "", 0,
+       [](StrangerCreature& s) { JointsAgainstSprings(s.document, 2000000); }},
+      {"joints_against_springs_7.2MB", Changed::None, "", 0,
+       [](StrangerCreature& s) { JointsAgainstSprings(s.document, 7200000); }},
+      {"units_against_one_joint_id", Changed::None, "", 0,
+       [](StrangerCreature& s) { UnitsAgainstOneJointId(s.document, 100000); }},
+      {"tiny_values_8MB", Changed::None, "", 0, nullptr,
+       [](const StrangerCreature& s) { return TinyValuesText(s.document, 8000000); }},
+      // The load's lines.
+      {"unknown_light_hashes_256000", Changed::None, "", 0, lights(256000, 1)},
+      {"missing_channel_names", Changed::Cell, MissingChannels(endlessly), 200},
+      // Seen in the code.
+      {"channel_rules_without_cap", Changed::Channel, ChannelRules(endlessly), 0},
+      {"function_values_kept", Changed::CellTop, KeptFunctions(4000), 500},
+      {"option_text_returned_kept", Changed::CellTop, ReadOption(FileOptionLabel(0, 1), 4000, true), 0,
+       [](StrangerCreature& s) { GiveOptions(s, FileOptions(1, 1, 100000), true); }},
   };
 }
 
@@ -138,7 +227,11 @@ struct Figures {
   double rssMb = 0;
   double heapMb = 0;
   int faults = 0;
+  int64_t lines = 0;
+  int64_t lineBytes = 0;
   bool loaded = false;
+  bool ended = false;  // the process did not live through the load
+  bool timedOut = false;
 };
 
 double CpuMs() {
@@ -148,6 +241,13 @@ double CpuMs() {
          (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
+// A load past this is killed and reported as such: the rows are for the
+// code as it is, which may take minutes.
+constexpr int kTimeoutMs = 30000;
+// And its address space is held under this, so that a row that would
+// take gigabytes ends (bad_alloc) instead of starving the machine.
+constexpr rlim_t kAddressSpace = rlim_t{6} << 30;
+
 // One load in a child process, so that each starts from the same heap and
 // its peak is its own.
 Figures LoadOnce(const std::string& text) {
@@ -156,13 +256,25 @@ Figures LoadOnce(const std::string& text) {
   const pid_t child = fork();
   if (child == 0) {
     close(pipeEnds[0]);
+    // Its lines are counted, not shown.
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, 1);
+    dup2(quiet, 2);
+    const rlimit space{kAddressSpace, kAddressSpace};
+    setrlimit(RLIMIT_AS, &space);
     static std::atomic<int> faults{0};
+    static int64_t lines = 0;
+    static int64_t lineBytes = 0;
     SetScriptPrintSink([](const std::string& line) {
       if (line.find("Runtime Error") != std::string::npos) ++faults;
     });
     Figures f;
     {
       HeadlessDish headless;
+      SetLogMirror([](const std::string& line) {
+        ++lines;
+        lineBytes += static_cast<int64_t>(line.size()) + 1;
+      });
       // The peak resident set starts again from here.
       std::ofstream("/proc/self/clear_refs") << "5";
       const int64_t rssBefore = StatusKb("self", "VmRSS");
@@ -176,6 +288,8 @@ Figures LoadOnce(const std::string& text) {
       f.rssMb = static_cast<double>(StatusKb("self", "VmHWM") - rssBefore) / 1024.0;
       f.heapMb = static_cast<double>(heapPeak.load() - heapBefore) / (1024.0 * 1024.0);
       f.faults = faults.load();
+      f.lines = lines;
+      f.lineBytes = lineBytes;
       f.loaded = creature != nullptr;
       if (creature) creature->Destroy();
     }
@@ -184,11 +298,24 @@ Figures LoadOnce(const std::string& text) {
   }
   close(pipeEnds[1]);
   Figures f;
-  const ssize_t got = read(pipeEnds[0], &f, sizeof f);
+  const auto start = std::chrono::steady_clock::now();
+  pollfd wait{pipeEnds[0], POLLIN, 0};
+  const int ready = poll(&wait, 1, kTimeoutMs);
+  ssize_t got = 0;
+  if (ready > 0) {
+    got = read(pipeEnds[0], &f, sizeof f);
+  } else {
+    kill(child, SIGKILL);
+    f.timedOut = true;
+  }
   close(pipeEnds[0]);
   int status = 0;
   waitpid(child, &status, 0);
-  if (got != sizeof f || !WIFEXITED(status) || WEXITSTATUS(status) != 0) f.wallMs = -1;  // the load did not end
+  if (!f.timedOut && (got != sizeof f || !WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
+    f = Figures();
+    f.ended = true;
+    f.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }
   return f;
 }
 
@@ -201,19 +328,61 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   }
 }
 
+// The kept heap's objects that stand just under the allowance: two probe
+// loads (in children) give what the top level keeps for n objects.
+int KeptObjectsNearAllowance(const ordered_json& shipped) {
+  auto keptFor = [&shipped](int objects) -> int64_t {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) std::exit(2);
+    const pid_t child = fork();
+    if (child == 0) {
+      close(pipeEnds[0]);
+      const int quiet = open("/dev/null", O_WRONLY);
+      dup2(quiet, 1);
+      int64_t kept = -1;
+      {
+        HeadlessDish headless;
+        StrangerCreature s = Stranger(shipped, Changed::CellTop, KeptNearAllowance(objects, 3000, 0), 100);
+        std::unique_ptr<Creature> creature = CreatureDocument::FromJsonText(s.document.dump(), headless.dish);
+        if (creature) {
+          VMHeap::Collect();
+          kept = static_cast<const DocumentScripts&>(*creature->brain->documentScripts).allowance.Kept();
+        }
+      }
+      const ssize_t written = write(pipeEnds[1], &kept, sizeof kept);
+      _exit(written == sizeof kept ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    int64_t kept = -1;
+    if (read(pipeEnds[0], &kept, sizeof kept) != sizeof kept) kept = -1;
+    close(pipeEnds[0]);
+    waitpid(child, nullptr, 0);
+    return kept;
+  };
+  const int a = 10000, b = 50000;
+  const int64_t keptA = keptFor(a), keptB = keptFor(b);
+  if (keptA < 0 || keptB <= keptA) return 300000;
+  const double each = static_cast<double>(keptB - keptA) / (b - a);
+  const double room = static_cast<double>(DocumentLimits::kKeptBytes - keptA) - 2048.0;
+  return a + static_cast<int>(room / each);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int repeat = 3;
   std::string seeds;
+  std::string only;  // rows whose name holds it
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--repeat" && i + 1 < argc) {
       repeat = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--seeds" && i + 1 < argc) {
       seeds = argv[++i];
+    } else if (arg == "--only" && i + 1 < argc) {
+      only = argv[++i];
     } else {
-      std::fputs("usage: bench_stranger_creatures [--repeat N] [--seeds CORPUS_DIR]\n", stderr);
+      std::fputs("usage: bench_stranger_creatures [--repeat N] [--only PART] [--seeds CORPUS_DIR]\n", stderr);
       return 2;
     }
   }
@@ -224,33 +393,66 @@ int main(int argc, char** argv) {
   const ordered_json shipped =
       ordered_json::parse(Files::LoadText(SourceDir() + "/data/creatures/bobber.json").value_or("null"));
 
+  std::vector<Row> rows = Rows();
+  for (Row& row : rows) {
+    if (std::string(row.name) != "kept_near_allowance") continue;
+    const int objects = seeds.empty() ? KeptObjectsNearAllowance(shipped) : 1000;
+    row.body = KeptNearAllowance(objects, 3000, 2000);
+    if (seeds.empty()) std::fprintf(stderr, "kept_near_allowance: %d objects\n", objects);
+  }
+
   if (!seeds.empty()) {
-    for (const Row& row : Rows()) {
-      if (row.changed == Changed::None) continue;
-      // A brain of hundreds of cells takes the instrumented fuzz build half
-      // a minute a run: those rows stay in the test and here.
-      if (row.cells > 0) continue;
-      const StrangerCreature stranger = Stranger(shipped, row.changed, row.body, row.cells);
-      WriteFile(seeds + "/body_creature_document/stranger_" + row.name + ".json", stranger.document.dump());
-      const char kind = row.changed == Changed::Channel ? 1 : row.changed == Changed::Light ? 2 : 0;
-      WriteFile(seeds + "/bindings_document_scripts/stranger_" + row.name, std::string(1, kind) + stranger.script);
+    // Fuzz runs are short in an instrumented build: a seed past this is left out.
+    constexpr size_t kLargestSeed = 1 << 20;
+    for (const Row& row : rows) {
+      if (row.changed == Changed::None && !row.edit && !row.text) continue;
+      // Nor a seed whose one load takes seconds or hundreds of MB here.
+      const std::string name = row.name;
+      if (name == "file_options_1000x1000" || name == "file_option_1M_read_5000" ||
+          name == "lights_25600_long_property") {
+        std::printf("left out (seconds a load): %s\n", row.name);
+        continue;
+      }
+      const Input input = row.Make(shipped, true);
+      if (input.text.size() > kLargestSeed) {
+        std::printf("left out (%zu bytes): %s\n", input.text.size(), row.name);
+        continue;
+      }
+      WriteFile(seeds + "/body_creature_document/stranger_" + row.name + ".json", input.text);
+      if (input.changed == Changed::None || input.script.size() > kLargestSeed) continue;
+      const char kind = input.changed == Changed::Channel ? 1 : input.changed == Changed::Light ? 2 : 0;
+      WriteFile(seeds + "/bindings_document_scripts/stranger_" + row.name, std::string(1, kind) + input.script);
     }
     return 0;
   }
 
-  std::cout << "row                        wall ms   cpu ms  peak RSS MB  peak heap MB  fault lines  loaded\n";
-  for (const Row& row : Rows()) {
-    const std::string text = Stranger(shipped, row.changed, row.body, row.cells).document.dump();
+  std::cout << "row                                 file kB    wall ms   cpu ms  peak RSS MB  peak heap MB  fault lines"
+               "   log lines  log kB  loaded\n";
+  for (const Row& row : rows) {
+    if (!only.empty() && std::string(row.name).find(only) == std::string::npos) continue;
+    const std::string text = row.Make(shipped, false).text;
     std::vector<Figures> runs;
-    for (int i = 0; i < repeat; ++i) runs.push_back(LoadOnce(text));
+    for (int i = 0; i < repeat; ++i) {
+      runs.push_back(LoadOnce(text));
+      // A load of seconds, or one that did not end, is not loaded again.
+      if (runs.back().timedOut || runs.back().ended || runs.back().wallMs > 2000) break;
+    }
     std::sort(runs.begin(), runs.end(), [](const Figures& a, const Figures& b) { return a.wallMs < b.wallMs; });
     const Figures& median = runs[runs.size() / 2];
-    char line[200];
-    std::snprintf(line, sizeof line, "%-24s %9.1f %8.1f %12.1f %13.1f %12d  %s\n", row.name, median.wallMs,
-                  median.cpuMs, median.rssMb, median.heapMb, median.faults,
-                  median.wallMs < 0 ? "ended"
-                  : median.loaded   ? "yes"
-                                    : "refused");
+    char wall[32];
+    if (median.timedOut) {
+      std::snprintf(wall, sizeof wall, ">%d s", kTimeoutMs / 1000);
+    } else {
+      std::snprintf(wall, sizeof wall, "%.1f", median.wallMs);
+    }
+    char line[300];
+    std::snprintf(line, sizeof line, "%-34s %9.0f %10s %8.1f %12.1f %13.1f %12d %11lld %7.0f  %s\n", row.name,
+                  static_cast<double>(text.size()) / 1024.0, wall, median.cpuMs, median.rssMb, median.heapMb,
+                  median.faults, static_cast<long long>(median.lines), static_cast<double>(median.lineBytes) / 1024.0,
+                  median.timedOut ? "killed"
+                  : median.ended  ? "ended"
+                  : median.loaded ? "yes"
+                                  : "refused");
     std::cout << line << std::flush;
   }
   return 0;

@@ -6,8 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "../../tools/creaturecheck/HeadlessDish.h"
 #include "BindingsTestKit.h"
@@ -16,6 +18,9 @@
 #include "body/Creature.h"
 #include "brain/Biobit.h"
 #include "brain/Bundle.h"
+#include "brain/Choice.h"
+#include "brain/channels/IonChannel.h"
+#include "render/ZelLight.h"
 #include "script/ScriptCosts.h"
 #include "script/vm/VMAtoms.h"
 #include "support/StrangerCreature.h"
@@ -163,6 +168,164 @@ TEST_F(StrangerScripts, TheirWorkIsPaidForAndWhatTheyKeepIsBounded) {
     }
     creature->Destroy();
   }
+}
+
+// Inputs whose work hides inside one statement or one native call, whose
+// keep hides beside the allowance, and the loader's own passes, each at a
+// size that shows the fault. Every one loads, its runs paying for their
+// work or stopped by their budget; what it keeps stays within the
+// allowance or a cap; its lines stay few.
+TEST_F(StrangerScripts, WorkInsideAStatementAndWhatTheLoadKeepsAreBounded) {
+  const ordered_json shipped =
+      ordered_json::parse(Files::LoadText(SourceDir() + "/data/creatures/bobber.json").value_or("null"));
+  ASSERT_TRUE(shipped.is_array());
+  int64_t shippedPaid = 0;
+  size_t shippedLines = 0;
+  {
+    logs.clear();
+    HeadlessDish headless;
+    std::unique_ptr<Creature> creature = CreatureDocument::FromJsonText(shipped.dump(), headless.dish);
+    ASSERT_NE(creature, nullptr);
+    shippedPaid = Paid(*creature);
+    shippedLines = logs.size();
+    creature->Destroy();
+  }
+  // The crafted keys share one hash, all of them.
+  {
+    const auto pieces = CollidingSegments(6);
+    std::unordered_set<size_t> hashes;
+    for (int choice = 0; choice < 64; ++choice) {
+      std::u16string key;
+      for (int s = 0; s < 6; ++s) key += (choice >> s) & 1 ? pieces[s].second : pieces[s].first;
+      hashes.insert(std::hash<std::u16string>()(key));
+    }
+    EXPECT_EQ(hashes.size(), 1u);
+  }
+  using Edit = std::function<void(StrangerCreature&)>;
+  auto oneCell = [](int count, int labelLength, int variantLength) -> Edit {
+    return [=](StrangerCreature& s) { GiveOptions(s, FileOptions(count, labelLength, variantLength), false); };
+  };
+  struct Row {
+    const char* name;
+    Changed changed;
+    std::string body;
+    int cells;
+    Edit edit;
+    // Code units of work one run of the changed cell script does and
+    // must pay for, unless its budget stops it first.
+    int64_t workPerRun = 0;
+    std::function<std::string(const StrangerCreature&)> text = nullptr;
+  };
+  const Row rows[] = {
+      // Each argument, parameter bound, assignment, literal, name and step is paid.
+      {"2,000 arguments", Changed::Cell, ManyArguments(2000, 20), 0, nullptr, 20 * 2000},
+      {"2,000 assignments chained", Changed::Cell, AssignmentChain(2000, 20), 0, nullptr, 20 * 2000},
+      {"2,000 parameters bound", Changed::Cell, ManyParameters(2000, 20), 0, nullptr, 20 * 2000},
+      {"2,000 empty literals", Changed::Cell, EmptyLiterals(2000, 20), 0, nullptr, 20 * 2000},
+      {"2,000 names deleted", Changed::Cell, DeleteList(2000, 20), 0, nullptr, 20 * 2000},
+      {"2,000 step expressions", Changed::Cell, ForStepList(2000, 20), 0, nullptr, 20 * 2000},
+      // A method that walks the cell's options pays for the walk.
+      {"option labels walked", Changed::Cell, OptionLabels(8, 4096, 200), 0, nullptr, int64_t{200} * 8 * 4096},
+      {"the file's options walked", Changed::Cell, ReadOption(FileOptionLabel(49, 500), 200, false), 0,
+       oneCell(50, 500, 1), int64_t{200} * 50 * 500},
+      // The file's options are capped in count and length.
+      {"a file option of 100,000 characters read", Changed::Cell, ReadOption(FileOptionLabel(0, 1), 50, false), 0,
+       oneCell(1, 1, 100000)},
+      {"2,000 file options", Changed::None, "", 0,
+       [](StrangerCreature& s) { s.document[4][0]["ops"] = FileOptions(2000, 1, 1); }},
+      // What lights keep counts, or is capped.
+      {"2,400 lights of a 30,000-character property", Changed::Light, LongLightProperty(30000), 0,
+       [](StrangerCreature& s) { AddLights(s.document, 2400, 0); }},
+      {"keys of one hash", Changed::CellTop, CollidingKeys(10, 6, 200), 20},
+      // Texts set on properties count at their size.
+      {"texts on 20 cells' properties", Changed::Cell, CellPropertyTexts(16384), 20},
+      {"texts on 20 channels' properties", Changed::Channel, ChannelPropertyTexts(16384), 20},
+      {"4,000 channel rules", Changed::Channel, ChannelRules(4000), 0},
+      // The loader's passes, at sizes that load.
+      {"quote escapes", Changed::None, "", 0, nullptr, 0,
+       [](const StrangerCreature& s) { return QuotedText(s.document, 20000); }},
+      {"an object of 1,000 keys", Changed::None, "", 0, nullptr, 0,
+       [](const StrangerCreature& s) { return ObjectOfKeysText(s.document, 1000); }},
+      {"joints against springs", Changed::None, "", 0,
+       [](StrangerCreature& s) { JointsAgainstSprings(s.document, 200000); }},
+      {"units against joints of one id", Changed::None, "", 0,
+       [](StrangerCreature& s) { UnitsAgainstOneJointId(s.document, 5000); }},
+      {"100 kB of tiny values", Changed::None, "", 0, nullptr, 0,
+       [](const StrangerCreature& s) { return TinyValuesText(s.document, 100000); }},
+      // One capped path for the load's lines.
+      {"2,000 unknown light hashes", Changed::None, "", 0, [](StrangerCreature& s) { AddLights(s.document, 2000, 1); }},
+      {"missing channel names", Changed::Cell, MissingChannels(2000), 20},
+  };
+  for (const Row& row : rows) {
+    StrangerCreature stranger = MakeStranger(shipped, row.changed, row.body, row.cells);
+    ASSERT_EQ(stranger.missing, "") << row.name;
+    if (row.edit) row.edit(stranger);
+    const std::string text = row.text ? row.text(stranger) : stranger.document.dump();
+    logs.clear();
+    printed.clear();
+    HeadlessDish headless;
+    std::unique_ptr<Creature> creature = CreatureDocument::FromJsonText(text, headless.dish);
+    ASSERT_NE(creature, nullptr) << row.name;
+    const auto& scripts = static_cast<const DocumentScripts&>(*creature->brain->documentScripts);
+    if (row.workPerRun > 0) {
+      int runs = 0;
+      for (const auto& b : creature->brain->Biobits()) runs += b->ScriptHash() == stranger.cellHash;
+      if (Printed("Statement budget exhausted") == 0) {
+        EXPECT_GE(Paid(*creature) - shippedPaid, runs * row.workPerRun / ScriptCosts::kUnitsPerStatement) << row.name;
+      }
+    }
+    // What it keeps: within the allowance, or capped where the game keeps it.
+    EXPECT_LE(scripts.allowance.Kept(), scripts.allowance.Limit() + (int64_t{1} << 20)) << row.name;
+    int64_t cellTexts = 0;
+    int64_t channelTexts = 0;
+    for (const auto& b : creature->brain->Biobits()) {
+      EXPECT_LE(b->Options().size(), DocumentLimits::kMostPerCell) << row.name;
+      for (const auto& option : b->Options()) {
+        EXPECT_LE(option->label.size(), DocumentLimits::kTextLength) << row.name;
+        if (const auto* variants = dynamic_cast<const ChoiceVariant*>(option.get())) {
+          for (const std::string& v : variants->variants) EXPECT_LE(v.size(), DocumentLimits::kTextLength) << row.name;
+        }
+      }
+      if (b->ScriptHash() == stranger.cellHash && stranger.cellHash != 0)
+        cellTexts += static_cast<int64_t>(b->name.size() + b->look.description.size() + b->look.text.size());
+      for (const auto& channel : b->Channels()) {
+        EXPECT_LE(channel->Rules().size(), 1024u) << row.name;
+        if (row.changed == Changed::Channel && channel->Name().size() > 1000)
+          channelTexts += static_cast<int64_t>(channel->Name().size() + channel->LongName().size() +
+                                               channel->Description().size() + channel->Option().size());
+      }
+    }
+    EXPECT_GE(scripts.allowance.Kept(), cellTexts + channelTexts) << row.name;
+    int64_t lightNames = 0;
+    for (const auto& light : creature->CollectLights())
+      for (const auto& [name, value] : light->params) lightNames += static_cast<int64_t>(name.size());
+    EXPECT_LE(lightNames, scripts.allowance.Limit()) << row.name;
+    // Its lines: a few beyond the shipped creature's, each kind said once past its cap.
+    EXPECT_LE(logs.size(), shippedLines + 150) << row.name;
+    creature->Destroy();
+  }
+}
+
+// A function value a document keeps counts to its allowance as a table or
+// a text would.
+TEST_F(StrangerScripts, KeptFunctionValuesCount) {
+  const ordered_json shipped =
+      ordered_json::parse(Files::LoadText(SourceDir() + "/data/creatures/bobber.json").value_or("null"));
+  ASSERT_TRUE(shipped.is_array());
+  auto kept = [&shipped](const std::string& body) {
+    HeadlessDish headless;
+    std::unique_ptr<Creature> creature =
+        CreatureDocument::FromJsonText(MakeStranger(shipped, Changed::CellTop, body, 0).document.dump(), headless.dish);
+    EXPECT_NE(creature, nullptr);
+    if (!creature) return int64_t{0};
+    const int64_t bytes = static_cast<const DocumentScripts&>(*creature->brain->documentScripts).allowance.Kept();
+    creature->Destroy();
+    return bytes;
+  };
+  std::string numbers = KeptFunctions(1000);
+  numbers.replace(numbers.find("func(a, b) { return a + b + 1; }"), 32, "0");
+  // Seven cells keep 1,000 each.
+  EXPECT_GE(kept(KeptFunctions(1000)) - kept(numbers), 7 * 1000 * 32);
 }
 
 }  // namespace
