@@ -83,8 +83,9 @@ TEST_F(Limits, DeepRecursionFaultsInsteadOfOverflowingTheStack) {
 
 TEST_F(Limits, BudgetCountsOnlyTheContainedRunAndRestores) {
   ScriptRunLimits small;
-  // Ten statements and loop turns, and the call to print.
-  small.statementBudget = 11;
+  // Ten statements and loop turns, the call to print, and what their nodes
+  // add (a statement per eight nodes, each statement one of them).
+  small.statementBudget = 15;
   EXPECT_EQ(Run("i = 0; while (i < 3) { i++; } print(i);", small).output, "3.0\n");
   EXPECT_NE(Run("i = 0; while (i < 30) { i++; }", small).fault, "");
   // After the contained runs the default limits are back.

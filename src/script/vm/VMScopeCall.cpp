@@ -53,6 +53,7 @@ void EvalCells(VMScope& scope, const ParserNode* list, VMArgs& out) {
     // A name that exists gives its own cell.
     const ParserNode* e = n->first;
     VMValue* cell = e && e->type == NodeType::Ident ? scope.LookupNode(e) : nullptr;
+    if (cell) ScriptLimits::ChargeNode();
     out.push_back(cell ? Ref<VMValue>(cell) : scope.Evaluate(e).ToCell());
   }
 }
@@ -204,6 +205,8 @@ void VMScope::BindParameters(const ParserNode* params, Ref<VMValue>* cells, size
   for (const ParserNode* p = params; p; p = p->second)
     if (p->first) ++parameters;
   const size_t total = std::max(parameters, count);
+  // Each parameter bound pays as a node, so does each argument past them.
+  ScriptLimits::ChargeNodes(static_cast<int64_t>(total));
   argumentCells_.reserve(total);
   const ParserNode* p = params;
   for (size_t i = 0; i < total; ++i) {
@@ -473,6 +476,8 @@ Val VMScope::EvalHas(const ParserNode* n) {
 }
 
 Val VMScope::EvalArrayLiteral(const ParserNode* n) {
+  // The array made pays as an element, an empty one too.
+  ScriptLimits::ChargeElements(1);
   std::vector<Ref<VMValue>> cells;
   for (const ParserNode* e = n->first; e; e = e->second) {
     cells.push_back(Evaluate(e->first).ToCell());
@@ -484,6 +489,8 @@ Val VMScope::EvalArrayLiteral(const ParserNode* n) {
 }
 
 Val VMScope::EvalObjectLiteral(const ParserNode* n) {
+  // The scope made pays as an element, an empty one too.
+  ScriptLimits::ChargeElements(1);
   Ref<VMScope> object = Init(this, nullptr, nullptr);
   for (const ParserNode* m = n->first; m; m = m->second) {
     // Each member is made like an array's element, and paid for alike.
