@@ -88,6 +88,62 @@ TEST_F(WorkCharges, WorkThatGrowsWithItsInputPaysByItsSize) {
   EXPECT_GE(many - one, 5);
 }
 
+// Work inside one statement pays by the nodes it evaluates, whichever way
+// the interpreter takes: one statement of `n` parts pays at least n / 8
+// statements, and a loop of it is stopped by the budget after a few turns.
+TEST_F(WorkCharges, WorkInsideOneStatementPaysByItsNodes) {
+  // Each case's statement made of n parts, `part(i)` joined by `glue`.
+  struct Case {
+    const char* name;
+    const char* setup;
+    const char* head;
+    const char* glue;
+    const char* tail;
+    std::string (*part)(int);
+  };
+  auto zero = [](int) { return std::string("0"); };
+  auto name = [](int i) { return "v" + std::to_string(i); };
+  auto empty = [](int i) { return std::string(i % 2 ? "{}" : "[]"); };
+  const Case cases[] = {
+      {"arguments", "f = func() { return 0; };", "f(", ", ", ");", zero},
+      {"named arguments", "f = func() { return 0; }; v0 = 0;", "f(", ", ", ");", [](int) { return std::string("v0"); }},
+      {"empty literals as arguments", "f = func() { return 0; };", "f(", ", ", ");", empty},
+      {"array literal", "", "a = [", ", ", "];", zero},
+      {"assignment chain", "", "", " = ", " = 0;", name},
+      {"delete list", "", "delete ", ", ", ";", name},
+      {"for steps", "", "for (i = 0; i < 1; ", ", ", ") { }", [](int) { return std::string("i++"); }},
+      {"numbers", "", "x = ", " + ", ";", [](int) { return std::string("1"); }},
+      {"parameters", "", "f = func(", ", ", ") { return 0; }; f();", name},
+      {"frame call", "", "f = func(a) { return ", " + ", "; }; f(1); f(2);", [](int) { return std::string("a"); }},
+  };
+  constexpr int n = 4000;
+  for (const Case& c : cases) {
+    std::string statement = c.head;
+    for (int i = 0; i < n; ++i) statement += (i ? c.glue : "") + c.part(i);
+    statement += c.tail;
+    EXPECT_GE(StatementsPaid(std::string(c.setup) + statement), n / ScriptCosts::kNodesPerStatement) << c.name;
+    // In a loop, the budget of a creature's run stops it within a few turns.
+    ScriptRunLimits limits;
+    limits.statementBudget = 20000;
+    const std::string loop = std::string(c.setup) + "turns = 0; while (1) { turns = turns + 1; " + statement + " }";
+    int64_t turns = -1;
+    RunContained(limits, [&] {
+      Ref<VMScope> scope = Compile(loop);
+      struct Read {
+        Ref<VMScope>& scope;
+        int64_t& turns;
+        ~Read() {
+          if (const VMValue* t = scope->Lookup("turns")) turns = static_cast<int64_t>(t->number);
+        }
+      } read{scope, turns};
+      scope->Run();
+      return Ref<VMValue>();
+    });
+    EXPECT_GT(turns, 0) << c.name;
+    EXPECT_LE(turns, 20000 * ScriptCosts::kNodesPerStatement / n + 1) << c.name;
+  }
+}
+
 // The search methods find what the standard search finds, in time linear in
 // the texts (a needle of 8 k 'a's and a 'b' in 16 k 'a's took minutes).
 TEST(TextSearch, FindsWhatTheStandardSearchFinds) {
