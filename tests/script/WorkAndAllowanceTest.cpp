@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <new>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "InterpreterTestSupport.h"
 #include "script/ScriptAllowance.h"
@@ -230,6 +232,53 @@ TEST_F(Allowance, CallsKeepWithinItAndTheGameScriptsCountNothing) {
   // A run outside any owner counts to no one.
   EXPECT_EQ(Output("a = []; i = 0; while (i < 1000) { a.push('x' * 100); i = i + 1; } print(a.length);"), "1000.0\n");
   EXPECT_EQ(allowance.Kept(), 1000);
+}
+
+// Names made to share one value of the library's string hash (the name
+// table's hash before it was keyed): two-block keys whose second block
+// undoes what the first did to the hash's state.
+std::vector<std::u16string> CollidingNames(size_t count) {
+  constexpr uint64_t kMul = 0xc6a4a7935bd1e995ull;
+  uint64_t inverse = kMul;
+  for (int i = 0; i < 6; ++i) inverse *= 2 - kMul * inverse;
+  auto shiftMix = [](uint64_t v) { return v ^ (v >> 47); };  // its own inverse
+  auto mix = [&](uint64_t block) { return shiftMix(block * kMul) * kMul; };
+  auto unmix = [&](uint64_t mixed) { return shiftMix(mixed * inverse) * inverse; };
+  const uint64_t start = 0xc70f6907ull ^ (16 * kMul);  // the seed, and 16 bytes
+  constexpr uint64_t kState = 0x0123456789abcdefull;   // before the last multiply
+  std::vector<std::u16string> names;
+  for (uint64_t i = 0; names.size() < count; ++i) {
+    const uint64_t first = 0x0061006100610061ull + i;  // "aaaa" and on
+    const uint64_t second = unmix(((start ^ mix(first)) * kMul) ^ kState);
+    std::u16string name(8, u' ');
+    for (int k = 0; k < 4; ++k) {
+      name[k] = static_cast<char16_t>(first >> (16 * k));
+      name[4 + k] = static_cast<char16_t>(second >> (16 * k));
+    }
+    names.push_back(name);
+  }
+  return names;
+}
+
+// Keys crafted to collide cost the name table a few probes each, interned,
+// found and forgotten (the old table scanned all of them on each).
+TEST_F(Allowance, CraftedNamesDoNotMakeTheNameTableScan) {
+  constexpr size_t kCount = 4000;
+  const std::vector<std::u16string> names = CollidingNames(kCount);
+#ifdef __GLIBCXX__
+  const size_t shared = std::hash<std::u16string>{}(names[0]);
+  for (const std::u16string& name : names) ASSERT_EQ(std::hash<std::u16string>{}(name), shared);
+#endif
+  ScriptAllowance allowance(int64_t{64} << 20);
+  const uint64_t before = VMAtoms::ProbesForTests();
+  {
+    const ScopedAllowance owned(&allowance);
+    for (const std::u16string& name : names) VMAtoms::InternKey(name);
+  }
+  for (const std::u16string& name : names) EXPECT_GE(VMAtoms::Find(name), 0);
+  allowance.ForgetNames();
+  for (const std::u16string& name : names) EXPECT_EQ(VMAtoms::Find(name), -1);
+  EXPECT_LT(VMAtoms::ProbesForTests() - before, 4 * 8 * kCount);
 }
 
 // The keys a stranger's runs made leave the name table when it forgets
