@@ -281,6 +281,32 @@ TEST_F(Allowance, CraftedNamesDoNotMakeTheNameTableScan) {
   EXPECT_LT(VMAtoms::ProbesForTests() - before, 4 * 8 * kCount);
 }
 
+// Runs of an owner whose heap stands past its allowance (a creature's
+// cells, one run each) are stopped at their first build; they collect in
+// proportion to what they made, not once each (each collected the whole
+// heap).
+TEST_F(Allowance, CollectionsKeepPaceWithWhatIsMadeAtTheAllowance) {
+  const std::string fill =
+      "keep; if (keep == null) { keep = []; i = 0; while (i < 20000) { keep.push({}); i = i + 1; } }";
+  int64_t filled = 0;
+  {
+    ScriptAllowance measure(int64_t{1} << 30);
+    EXPECT_EQ(RunOwned(measure, fill).fault, "");
+    filled = measure.Kept();
+  }
+  ScriptAllowance allowance(filled + 1024);
+  const ScopedAllowance owned(&allowance);
+  Ref<VMScope> scope = Compile(fill + " f = func() { return 0; }; f(); s = 'x' * 2048;");
+  const size_t before = vmMemory.heap.collections;
+  constexpr int kRuns = 200;
+  int stopped = 0;
+  for (int run = 0; run < kRuns; ++run) stopped += !RunContained(*scope, TestLimits()).ok;
+  // The first fills it past the allowance (its text), the rest are stopped.
+  EXPECT_EQ(stopped, kRuns - 1);
+  EXPECT_LE(vmMemory.heap.collections - before, 3u);
+  scope->ClearVariables();
+}
+
 // The keys a stranger's runs made leave the name table when it forgets
 // them; a name the game interned meanwhile stays, and the owner's own table
 // stays usable.

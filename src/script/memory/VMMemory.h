@@ -125,6 +125,8 @@ struct VMMemory {
     size_t all = 0;
     size_t madeSinceCollect = 0;
     size_t collectThreshold = 20000;
+    // Collections run so far (tests count them).
+    size_t collections = 0;
   } heap;
 
   struct Releases {
