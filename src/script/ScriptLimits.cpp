@@ -173,6 +173,12 @@ void ChargeText(const VMValue* value) {
   if (value && value->type == ValueKind::String) ChargeWork(static_cast<int64_t>(value->Text().size()));
 }
 
+void PayNativeResult(const VMValue* value) {
+  if (!value || value->type != ValueKind::String) return;
+  CheckTextLength(value->Text().size());
+  ChargeText(value);
+}
+
 void PayNativeCall(const VMArgs& arguments) {
   // The object reads (and copies) what it is handed: paid by the texts' lengths.
   size_t textUnits = 0;

@@ -61,6 +61,9 @@ void BuildSlots(size_t slots);
 void PayNativeCall(const VMArgs& arguments);
 // Pays for a text a native object's property gives or takes, by its length.
 void ChargeText(const VMValue* value);
+// What a native call or property read gives back: a text is held to the
+// length a built text may have, and paid for by it (ChargeText).
+void PayNativeResult(const VMValue* value);
 // Enters one level of script or native call (and checks the stack).
 inline void EnterCall();
 inline void LeaveCall();

@@ -85,6 +85,8 @@ Ref<VMValue> ParameterCell(const Val& argument) {
 }
 
 Val VMScope::EvalFunctionLiteral(const ParserNode* n) {
+  // A function value is kept like a slot: a run past its allowance stops here.
+  ScriptLimits::BuildSlots(1);
   return Val::Cell(VMValue::FromFunc(n->first, n->second, Ref<ScriptProgram>(n->program)));
 }
 
@@ -236,7 +238,9 @@ Ref<VMValue> VMScope::CallValue(const VMValue& callee, const VMArgs& arguments) 
     CallLevel level;
     Ref<IVMDelegate> delegate(callee.Delegate());
     Ref<VMScope> call = Init(this, nullptr, nullptr);
-    return delegate->Invoke(*call, arguments);
+    Ref<VMValue> result = delegate->Invoke(*call, arguments);
+    ScriptLimits::PayNativeResult(result.get());
+    return result;
   }
   ScriptRuntimeError(std::string("Variable is not a function. Type given was ") + TypeOfName(callee.type));
 }
@@ -331,7 +335,7 @@ Val VMScope::EvalMemberAccess(const ParserNode* n, bool forAssignment) {
         // A property is a call of the object's: paid as one, and by the text it gives.
         ScriptLimits::CountStatement();
         result = target->Get(*this, VMAtoms::Utf8(member->atom));
-        ScriptLimits::ChargeText(result.get());
+        ScriptLimits::PayNativeResult(result.get());
       }
       if (result) {
         result->SetOwner(cell->Object(), member->atom);
@@ -352,7 +356,9 @@ Val VMScope::EvalMemberAccess(const ParserNode* n, bool forAssignment) {
         return Val::Cell(array->CallMember(atom, arguments));
       }
       ScriptLimits::PayNativeCall(arguments);
-      return Val::Cell(target->Call(*this, Utf16ToUtf8(CalleeName(member)), arguments));
+      Ref<VMValue> result = target->Call(*this, Utf16ToUtf8(CalleeName(member)), arguments);
+      ScriptLimits::PayNativeResult(result.get());
+      return Val::Cell(std::move(result));
     }
     ScriptRuntimeError("Internal object does not know how to interface with DazuV this way");
   }
