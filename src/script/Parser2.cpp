@@ -113,22 +113,43 @@ bool IsTwoOperandArithmetic(int32_t type) {
 }
 
 // The expressions a call frame evaluates itself: literals, names, calls of a
-// name and two-operand arithmetic over them.
-bool FrameExpression(const ParserNode* e, int32_t arguments) {
-  if (!e) return false;
+// name and two-operand arithmetic over them, `nodes` at most in all.
+bool FrameExpression(const ParserNode* e, int32_t arguments, int& nodes) {
+  if (!e || --nodes < 0) return false;
   switch (e->type) {
     case NodeType::Float: return true;
     case NodeType::Ident: return e->atom >= 0 && e->atom != arguments;
     case NodeType::FuncCall: {
-      if (!FrameExpression(e->first, arguments) || e->first->type != NodeType::Ident) return false;
+      if (!FrameExpression(e->first, arguments, nodes) || e->first->type != NodeType::Ident) return false;
       size_t count = 0;
       for (const ParserNode* a = e->second; a; a = a->second)
-        if (++count > VMFuncParts::kMaxPlain || (a->first && !FrameExpression(a->first, arguments))) return false;
+        if (++count > VMFuncParts::kMaxPlain || (a->first && !FrameExpression(a->first, arguments, nodes)))
+          return false;
       return true;
     }
     default:
-      return IsTwoOperandArithmetic(e->type) && FrameExpression(e->first, arguments) &&
-             FrameExpression(e->second, arguments);
+      return IsTwoOperandArithmetic(e->type) && FrameExpression(e->first, arguments, nodes) &&
+             FrameExpression(e->second, arguments, nodes);
+  }
+}
+
+bool FrameExpression(const ParserNode* e, int32_t arguments) {
+  int nodes = kMaxFrameNodes;
+  return FrameExpression(e, arguments, nodes);
+}
+
+// Notes on each expression a frame body's statements evaluate its nodes.
+void SetFrameNodes(ParserNode* list, int32_t arguments) {
+  for (; list; list = list->second) {
+    ParserNode* s = list->first;
+    if (!s || !s->first) continue;
+    int nodes = kMaxFrameNodes;
+    FrameExpression(s->first, arguments, nodes);
+    s->first->shape.frameNodes = static_cast<uint8_t>(kMaxFrameNodes - nodes);
+    if (s->type == NodeType::If && s->second) {
+      SetFrameNodes(s->second->first, arguments);
+      SetFrameNodes(s->second->second, arguments);
+    }
   }
 }
 
@@ -193,6 +214,7 @@ void ClassifyFrame(ParserNode& func) {
   if (!body || !FrameStatements(body, 0, arguments)) return;
   SetFrameSlots(body, atoms, named);
   SetFramePeeks(body);
+  SetFrameNodes(body, arguments);
   body->shape.frameBody = true;
 }
 
@@ -293,13 +315,16 @@ void Parser2::LinkParents(ParserNode* node) {
     if (n->type == NodeType::Func) ClassifyFrame(*n);
     if (!n->shape.peek) continue;
     auto depthOf = [](const ParserNode* c) { return c && c->shape.peek ? int{c->shape.peekDepth} : 0; };
-    const int d = (n->shape.peek == PeekKind::Literal || n->shape.peek == PeekKind::Name)
-                      ? 0
-                      : 1 + std::max(depthOf(n->first), depthOf(n->second));
-    if (d > PeekKind::kMaxDepth)
+    auto nodesOf = [](const ParserNode* c) { return c && c->shape.peek ? int{c->shape.peekNodes} : 0; };
+    const bool leaf = n->shape.peek == PeekKind::Literal || n->shape.peek == PeekKind::Name;
+    const int d = leaf ? 0 : 1 + std::max(depthOf(n->first), depthOf(n->second));
+    const int nodes = leaf ? 1 : 1 + nodesOf(n->first) + nodesOf(n->second);
+    if (d > PeekKind::kMaxDepth || nodes > PeekKind::kMaxNodes) {
       n->shape.peek = PeekKind::None;
-    else
+    } else {
       n->shape.peekDepth = static_cast<uint8_t>(d);
+      n->shape.peekNodes = static_cast<uint8_t>(nodes);
+    }
     n->shape.reciprocal =
         n->type == NodeType::Modulo && n->second ? ScriptNumbers::Reciprocal(n->second) : ScriptReciprocal{};
     n->shape.peekFn = n->shape.peek ? ChoosePeekFn(*n) : nullptr;

@@ -87,12 +87,18 @@ enum : uint8_t {
   Negate = 5,
   Element = 6,
 };
-// Peekable trees are at most this many operators deep.
+// Peekable trees are at most this many operators deep, and this many nodes
+// in all: a peek is work no statement's charge sees node by node, so it
+// stays a few nodes' worth; a larger tree is evaluated, and pays per node.
 inline constexpr int kMaxDepth = 12;
+inline constexpr int kMaxNodes = 24;
 }  // namespace PeekKind
 
 // How deep a call frame's ifs may nest (see ParserNode::frameBody).
 inline constexpr int kMaxFrameBranches = 4;
+// Most nodes of one expression a call frame evaluates itself: a frame's
+// statement pays as one, so what it does stays a few nodes' worth.
+inline constexpr int kMaxFrameNodes = 24;
 
 // Shapes of an assignment to a name that the interpreter may shortcut.
 namespace AssignShape {
@@ -157,6 +163,8 @@ struct NodeShape {
   uint8_t peek = 0;
   // Operators below a peekable node (0 for a literal or a name).
   uint8_t peekDepth = 0;
+  // Nodes of a peekable tree, itself included.
+  uint8_t peekNodes = 0;
   // Of an assignment to a name: which of the interpreter's shortcuts its
   // shape allows (AssignShape bits).
   uint8_t assign = 0;
@@ -182,6 +190,10 @@ struct NodeShape {
   // returns and evaluates literals, names, calls by name and two-operand
   // arithmetic, so nothing in it makes, changes or hands out a scope.
   bool frameBody = false;
+  // Set then too, on an expression such a body's statement evaluates (a
+  // return's value, an if's condition): its nodes, which the frame pays
+  // for at once instead of node by node.
+  uint8_t frameNodes = 0;
 };
 
 // One node of the syntax tree: at most two children; lists are chains

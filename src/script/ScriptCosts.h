@@ -21,4 +21,11 @@ struct ScriptCosts {
   // Lines a stranger's scripts (a creature document's, a level's) may print
   // over their owner's life.
   static constexpr int64_t kMostPrintedLines = 100;
+  // Nodes of the tree evaluated (an argument, a literal, a link of an
+  // assignment chain, a parameter bound, a step of a for) that cost one
+  // statement: work inside one statement pays by its size too.
+  static constexpr int64_t kNodesPerStatement = 8;
+  // Statements between two looks at the clock and the window's events
+  // (LongWork::Check), few enough that Ctrl+Q is seen at once.
+  static constexpr int64_t kStatementsPerLongWorkCheck = 1024;
 };

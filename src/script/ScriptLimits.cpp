@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/LongWork.h"
 #include "script/ScriptFault.h"
 #include "script/memory/VMHeap.h"
 #include "script/memory/VMKeep.h"
@@ -29,7 +30,11 @@ int64_t Outer(int64_t saved, int64_t used) { return saved == kNoBudget ? kNoBudg
 
 void AllowanceCheck() {
   // Cycles no one reaches may be what holds it: freed, they count no more.
-  if (vmMemory.heap.madeSinceCollect > 0) VMHeap::Collect();
+  // Looked for again only once enough was made since the last look for it
+  // to pay for a collection, which walks the whole heap: a run kept just
+  // under its allowance must not collect on each build.
+  const VMMemory::Heap& heap = vmMemory.heap;
+  if (heap.madeSinceCollect > 0 && heap.madeSinceCollect >= heap.collectThreshold / 8) VMHeap::Collect();
   if (!vmMemory.run.overAllowance) return;
   const VMKeeper& keeper = (*vmMemory.keepers.table)[vmMemory.keepers.current];
   LimitFault("Kept more than the allowance of " + std::to_string(keeper.limit) + " bytes");
@@ -53,15 +58,28 @@ ScopedRunLimits::ScopedRunLimits(const ScriptRunLimits& limits)
       savedBuild_(vmMemory.run.remainingBuild),
       savedPrints_(vmMemory.run.remainingPrints),
       savedWork_(vmMemory.run.workUnits),
+      savedNodes_(vmMemory.run.nodeCredit),
       savedTrusted_(vmMemory.run.trusted) {
   VMMemory::Run& run = vmMemory.run;
+  // A run inside another (an event raised by a level's update) draws on
+  // what the outer one has left: nested runs cannot each take a full budget.
+  const bool nested = run.limits.statementBudget >= 0;
+  auto within = [nested](int64_t own, int64_t outerLimit, int64_t outerLeft) {
+    if (!nested || outerLimit < 0) return own;
+    const int64_t left = std::max<int64_t>(0, outerLeft);
+    return own < 0 ? left : std::min(own, left);
+  };
   run.limits = limits;
+  run.limits.statementBudget = within(limits.statementBudget, saved_.statementBudget, savedBudget_);
+  run.limits.buildBudget = within(limits.buildBudget, saved_.buildBudget, savedBuild_);
+  run.limits.printBudget = within(limits.printBudget, saved_.printBudget, savedPrints_);
   run.trusted = false;
   run.maxCallDepth = limits.maxCallDepth;
-  run.remainingBudget = limits.statementBudget < 0 ? kNoBudget : limits.statementBudget;
-  run.remainingBuild = limits.buildBudget < 0 ? kNoBudget : limits.buildBudget;
-  run.remainingPrints = limits.printBudget < 0 ? kNoBudget : limits.printBudget;
+  run.remainingBudget = run.limits.statementBudget < 0 ? kNoBudget : run.limits.statementBudget;
+  run.remainingBuild = run.limits.buildBudget < 0 ? kNoBudget : run.limits.buildBudget;
+  run.remainingPrints = run.limits.printBudget < 0 ? kNoBudget : run.limits.printBudget;
   run.workUnits = 0;
+  run.nodeCredit = 0;
 }
 
 ScopedRunLimits::~ScopedRunLimits() {
@@ -78,6 +96,7 @@ ScopedRunLimits::~ScopedRunLimits() {
   run.remainingBuild = Outer(savedBuild_, built);
   run.remainingPrints = std::max<int64_t>(0, Outer(savedPrints_, printed));
   run.workUnits = savedWork_;
+  run.nodeCredit = savedNodes_;
 }
 
 namespace ScriptLimits {
@@ -109,13 +128,35 @@ void ChargeWork(int64_t units) {
 
 void StatementCheck() {
   if (vmMemory.run.remainingBudget < 0) BudgetExhausted();
+  NodesSpent();
+}
 
-  // Only a run under a budget is stopped: one without is in no contained
-  // run, and a fault would have no one to end it.
-  const VMMemory::Run& run = vmMemory.run;
-  if (Termination::Requested() && !run.trusted && run.limits.statementBudget >= 0) {
-    LimitFault("Stopped: the game is asked to end");
+void NodesSpent() {
+  VMMemory::Run& run = vmMemory.run;
+  constexpr int64_t kPerStatement = ScriptCosts::kNodesPerStatement;
+  constexpr int64_t kPerCheck = ScriptCosts::kStatementsPerLongWorkCheck;
+  // Only a run under a budget pays, and only it is stopped: one without is
+  // in no contained run, and a fault would have no one to end it.
+  const bool stoppable = !run.trusted && run.limits.statementBudget >= 0;
+  int64_t statements = kPerCheck;
+  if (run.limits.statementBudget < 0) {
+    run.nodeCredit = kPerStatement * kPerCheck;
+  } else {
+    statements = (kPerStatement - 1 - run.nodeCredit) / kPerStatement;
+    run.nodeCredit += statements * kPerStatement;
   }
+  if ((run.checkCountdown -= statements) <= 0) {
+    run.checkCountdown = kPerCheck;
+    // The game's own runs only let the window's events in here.
+    const LongWork::Stop stop = LongWork::Check();
+    if (stop != LongWork::Stop::None && stoppable) {
+      const LongWork::Stretch* stretch = LongWork::Current();
+      if (stop == LongWork::Stop::EndAsked || !stretch) LimitFault("Stopped: the game is asked to end");
+      LimitFault("Stopped: " + stretch->Why());
+    }
+  }
+  if (stoppable && Termination::Requested()) LimitFault("Stopped: the game is asked to end");
+  if (run.limits.statementBudget >= 0) ChargeStatements(statements);
 }
 
 void CheckTextLength(size_t length) {
@@ -130,6 +171,12 @@ void CheckArrayLength(size_t length) {
 
 void ChargeText(const VMValue* value) {
   if (value && value->type == ValueKind::String) ChargeWork(static_cast<int64_t>(value->Text().size()));
+}
+
+void PayNativeResult(const VMValue* value) {
+  if (!value || value->type != ValueKind::String) return;
+  CheckTextLength(value->Text().size());
+  ChargeText(value);
 }
 
 void PayNativeCall(const VMArgs& arguments) {

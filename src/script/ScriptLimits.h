@@ -26,6 +26,7 @@ class ScopedRunLimits {
   int64_t savedBuild_;
   int64_t savedPrints_;
   int64_t savedWork_;
+  int64_t savedNodes_;
   bool savedTrusted_;
 };
 
@@ -34,8 +35,17 @@ class ScopedRunLimits {
 // limit is passed.
 namespace ScriptLimits {
 const ScriptRunLimits& Current();
-// Counts one statement against the budget.
+// Counts one statement against the budget (a statement is a node too).
 inline void CountStatement();
+// Counts one node of the tree evaluated, or `nodes` of them: every
+// kNodesPerStatement nodes pay one statement (ScriptCosts).
+inline void ChargeNode();
+inline void ChargeNodes(int64_t nodes);
+// The slow path of the two: pays the statements the nodes owe, and every so
+// often looks at the clock and lets the window's events in (LongWork::Check).
+// A run under a budget is stopped there when the game is asked to end or
+// the stretch of work in force is past its deadline or memory ceiling.
+void NodesSpent();
 void CheckTextLength(size_t length);
 void CheckArrayLength(size_t length);
 // Counts a text of `units` code units, or `slots` new array slots, that the
@@ -51,6 +61,9 @@ void BuildSlots(size_t slots);
 void PayNativeCall(const VMArgs& arguments);
 // Pays for a text a native object's property gives or takes, by its length.
 void ChargeText(const VMValue* value);
+// What a native call or property read gives back: a text is held to the
+// length a built text may have, and paid for by it (ChargeText).
+void PayNativeResult(const VMValue* value);
 // Enters one level of script or native call (and checks the stack).
 inline void EnterCall();
 inline void LeaveCall();
@@ -71,10 +84,10 @@ void ChargeStatements(int64_t statements);
 void ChargeWork(int64_t units);
 // The same for `elements` array slots, table members or names.
 inline void ChargeElements(int64_t elements) { ChargeWork(elements * ScriptCosts::kUnitsPerElement); }
-// The slow path of CountStatement: the budget is spent, or the game was
-// asked to end, which stops a run under a budget (a level's script, a
-// creature document's); the game's own scripts end by themselves, and a
-// fault in them would end the game as a crash.
+// The slow path of CountStatement: the budget is spent, or its nodes are
+// (NodesSpent). The game asked to end stops a run under a budget (a level's
+// script, a creature document's); the game's own scripts end by themselves,
+// and a fault in them would end the game as a crash.
 void StatementCheck();
 // What is left of the statement budget in force (a name for the field in
 // vmMemory.run, which bindings read to share a budget between runs).
@@ -105,8 +118,18 @@ inline void ScriptLimits::CheckStack() {
 }
 
 inline void ScriptLimits::CountStatement() {
-  if (--vmMemory.run.remainingBudget < 0 || Termination::Requested()) [[unlikely]]
+  if (--vmMemory.run.remainingBudget < 0 || --vmMemory.run.nodeCredit < 0) [[unlikely]]
     StatementCheck();
+}
+
+inline void ScriptLimits::ChargeNode() {
+  if (--vmMemory.run.nodeCredit < 0) [[unlikely]]
+    NodesSpent();
+}
+
+inline void ScriptLimits::ChargeNodes(int64_t nodes) {
+  if ((vmMemory.run.nodeCredit -= nodes) < 0) [[unlikely]]
+    NodesSpent();
 }
 
 inline void ScriptLimits::EnterCall() {

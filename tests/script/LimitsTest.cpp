@@ -5,6 +5,8 @@
 
 #include "InterpreterTestSupport.h"
 #include "platform/Fatal.h"
+#include "platform/LongWork.h"
+#include "script/ScriptCosts.h"
 
 namespace {
 
@@ -13,14 +15,26 @@ using Limits = ScriptTest;
 // Runs a script under its own default limits from inside another run.
 class RunContainedDelegate final : public IVMDelegate {
  public:
-  explicit RunContainedDelegate(Ref<VMScope> scope) : scope_(std::move(scope)) {}
+  explicit RunContainedDelegate(Ref<VMScope> scope, ScriptRunLimits limits = {})
+      : scope_(std::move(scope)), limits_(limits) {}
   Ref<VMValue> Invoke(VMScope&, const VMArgs&) override {
-    RunContained(*scope_, ScriptRunLimits());
+    RunContained(*scope_, limits_);
     return nullptr;
   }
 
  private:
   Ref<VMScope> scope_;
+  ScriptRunLimits limits_;
+};
+
+// A native function giving a text of `length` units.
+class TextDelegate final : public IVMDelegate {
+ public:
+  explicit TextDelegate(size_t length) : length_(length) {}
+  Ref<VMValue> Invoke(VMScope&, const VMArgs&) override { return VMValue::FromText(std::u16string(length_, u'x')); }
+
+ private:
+  size_t length_;
 };
 
 ScriptRunLimits Contained() {
@@ -83,13 +97,67 @@ TEST_F(Limits, DeepRecursionFaultsInsteadOfOverflowingTheStack) {
 
 TEST_F(Limits, BudgetCountsOnlyTheContainedRunAndRestores) {
   ScriptRunLimits small;
-  // Ten statements and loop turns, and the call to print.
-  small.statementBudget = 11;
+  // Ten statements and loop turns, the call to print, and what their nodes
+  // add (a statement per eight nodes, each statement one of them).
+  small.statementBudget = 15;
   EXPECT_EQ(Run("i = 0; while (i < 3) { i++; } print(i);", small).output, "3.0\n");
   EXPECT_NE(Run("i = 0; while (i < 30) { i++; }", small).fault, "");
   // After the contained runs the default limits are back.
   EXPECT_EQ(ScriptLimits::Current().statementBudget, -1);
   EXPECT_EQ(Output("i = 0; while (i < 1000) { i++; } print(i);"), "1000.0\n");
+}
+
+// A run raised inside another (an event inside a level's update) draws on
+// what the outer run has left: 32 of them do not each take a full budget.
+TEST_F(Limits, ANestedRunDrawsOnTheBudgetOfTheRunThatRaisedIt) {
+  Ref<VMScope> inner = Compile("if (turns == null) { turns = 0; } while (1) { turns = turns + 1; }");
+  ScriptRunLimits own;
+  own.statementBudget = 100000;
+  Ref<VMScope> outer = Compile("i = 0; while (i < 32) { raise(); i = i + 1; }");
+  outer->DefineDelegate("raise", MakeRef<RunContainedDelegate>(inner, own));
+  EXPECT_EQ(RunContained(*outer, Contained()).faultLine, "DazuV D.Edition Runtime Error: Statement budget exhausted");
+  const VMValue* turns = inner->Lookup("turns");
+  ASSERT_NE(turns, nullptr);
+  EXPECT_GT(turns->number, 100.0f);
+  EXPECT_LT(turns->number, static_cast<float>(Contained().statementBudget));
+}
+
+// What a native function gives back is held to the text limit and paid for
+// by its length.
+TEST_F(Limits, ANativeResultIsHeldToTheTextLimitAndPaidFor) {
+  Ref<VMScope> scope = Compile("s = long(); t = long(); u = long();");
+  scope->DefineDelegate("long", MakeRef<TextDelegate>(3000));
+  ScriptRunLimits limits = Contained();
+  limits.maxTextLength = 4000;
+  limits.statementBudget = 100;
+  EXPECT_EQ(RunContained(*scope, limits).faultLine, "DazuV D.Edition Runtime Error: Statement budget exhausted");
+  limits.statementBudget = 1000;
+  EXPECT_TRUE(RunContained(*scope, limits).ok);
+  limits.maxTextLength = 1000;
+  EXPECT_EQ(RunContained(*scope, limits).faultLine,
+            "DazuV D.Edition Runtime Error: Text longer than the limit of 1000");
+}
+
+// Past a stretch's deadline a run under a budget stops with its line; the
+// game's own run only lets the window's events in, and ends by itself.
+int64_t fakeNow = 0;
+int64_t FakeClock() { return fakeNow += 5; }
+
+TEST_F(Limits, AStretchPastItsDeadlineStopsABudgetedRunOnly) {
+  LongWork::SetSourcesForTests(&FakeClock, nullptr);
+  {
+    LongWork::Stretch stretch("the test's work", 1000, 0);
+    ScriptRunLimits limits;
+    limits.statementBudget = int64_t{1} << 40;
+    EXPECT_EQ(Run("while (1) { }", limits).fault,
+              "DazuV D.Edition Runtime Error: Stopped: the test's work took more than 1000 ms");
+    EXPECT_EQ(stretch.Stopped(), LongWork::Stop::Deadline);
+    Ref<VMScope> own = Compile("i = 0; while (i < 100000) { i = i + 1; } print(i);");
+    CapturedScriptOutput out;
+    RunTrusted(*own);
+    EXPECT_EQ(out.Joined(), "100000.0\n");
+  }
+  LongWork::SetSourcesForTests(nullptr, nullptr);
 }
 
 TEST_F(Limits, AFaultLeavesTheMachineUsable) {

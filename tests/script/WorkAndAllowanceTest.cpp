@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <new>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "InterpreterTestSupport.h"
 #include "script/ScriptAllowance.h"
@@ -86,6 +88,62 @@ TEST_F(WorkCharges, WorkThatGrowsWithItsInputPaysByItsSize) {
   const int64_t one = StatementsPaid("f = func() { return 1; }; k = f();");
   const int64_t many = StatementsPaid("f = func() { return 1; }; k = f() + f() + f() + f() + f() + f();");
   EXPECT_GE(many - one, 5);
+}
+
+// Work inside one statement pays by the nodes it evaluates, whichever way
+// the interpreter takes: one statement of `n` parts pays at least n / 8
+// statements, and a loop of it is stopped by the budget after a few turns.
+TEST_F(WorkCharges, WorkInsideOneStatementPaysByItsNodes) {
+  // Each case's statement made of n parts, `part(i)` joined by `glue`.
+  struct Case {
+    const char* name;
+    const char* setup;
+    const char* head;
+    const char* glue;
+    const char* tail;
+    std::string (*part)(int);
+  };
+  auto zero = [](int) { return std::string("0"); };
+  auto name = [](int i) { return "v" + std::to_string(i); };
+  auto empty = [](int i) { return std::string(i % 2 ? "{}" : "[]"); };
+  const Case cases[] = {
+      {"arguments", "f = func() { return 0; };", "f(", ", ", ");", zero},
+      {"named arguments", "f = func() { return 0; }; v0 = 0;", "f(", ", ", ");", [](int) { return std::string("v0"); }},
+      {"empty literals as arguments", "f = func() { return 0; };", "f(", ", ", ");", empty},
+      {"array literal", "", "a = [", ", ", "];", zero},
+      {"assignment chain", "", "", " = ", " = 0;", name},
+      {"delete list", "", "delete ", ", ", ";", name},
+      {"for steps", "", "for (i = 0; i < 1; ", ", ", ") { }", [](int) { return std::string("i++"); }},
+      {"numbers", "", "x = ", " + ", ";", [](int) { return std::string("1"); }},
+      {"parameters", "", "f = func(", ", ", ") { return 0; }; f();", name},
+      {"frame call", "", "f = func(a) { return ", " + ", "; }; f(1); f(2);", [](int) { return std::string("a"); }},
+  };
+  constexpr int n = 4000;
+  for (const Case& c : cases) {
+    std::string statement = c.head;
+    for (int i = 0; i < n; ++i) statement += (i ? c.glue : "") + c.part(i);
+    statement += c.tail;
+    EXPECT_GE(StatementsPaid(std::string(c.setup) + statement), n / ScriptCosts::kNodesPerStatement) << c.name;
+    // In a loop, the budget of a creature's run stops it within a few turns.
+    ScriptRunLimits limits;
+    limits.statementBudget = 20000;
+    const std::string loop = std::string(c.setup) + "turns = 0; while (1) { turns = turns + 1; " + statement + " }";
+    int64_t turns = -1;
+    RunContained(limits, [&] {
+      Ref<VMScope> scope = Compile(loop);
+      struct Read {
+        Ref<VMScope>& scope;
+        int64_t& turns;
+        ~Read() {
+          if (const VMValue* t = scope->Lookup("turns")) turns = static_cast<int64_t>(t->number);
+        }
+      } read{scope, turns};
+      scope->Run();
+      return Ref<VMValue>();
+    });
+    EXPECT_GT(turns, 0) << c.name;
+    EXPECT_LE(turns, 20000 * ScriptCosts::kNodesPerStatement / n + 1) << c.name;
+  }
 }
 
 // The search methods find what the standard search finds, in time linear in
@@ -174,6 +232,79 @@ TEST_F(Allowance, CallsKeepWithinItAndTheGameScriptsCountNothing) {
   // A run outside any owner counts to no one.
   EXPECT_EQ(Output("a = []; i = 0; while (i < 1000) { a.push('x' * 100); i = i + 1; } print(a.length);"), "1000.0\n");
   EXPECT_EQ(allowance.Kept(), 1000);
+}
+
+// Names made to share one value of the library's string hash (the name
+// table's hash before it was keyed): two-block keys whose second block
+// undoes what the first did to the hash's state.
+std::vector<std::u16string> CollidingNames(size_t count) {
+  constexpr uint64_t kMul = 0xc6a4a7935bd1e995ull;
+  uint64_t inverse = kMul;
+  for (int i = 0; i < 6; ++i) inverse *= 2 - kMul * inverse;
+  auto shiftMix = [](uint64_t v) { return v ^ (v >> 47); };  // its own inverse
+  auto mix = [&](uint64_t block) { return shiftMix(block * kMul) * kMul; };
+  auto unmix = [&](uint64_t mixed) { return shiftMix(mixed * inverse) * inverse; };
+  const uint64_t start = 0xc70f6907ull ^ (16 * kMul);  // the seed, and 16 bytes
+  constexpr uint64_t kState = 0x0123456789abcdefull;   // before the last multiply
+  std::vector<std::u16string> names;
+  for (uint64_t i = 0; names.size() < count; ++i) {
+    const uint64_t first = 0x0061006100610061ull + i;  // "aaaa" and on
+    const uint64_t second = unmix(((start ^ mix(first)) * kMul) ^ kState);
+    std::u16string name(8, u' ');
+    for (int k = 0; k < 4; ++k) {
+      name[k] = static_cast<char16_t>(first >> (16 * k));
+      name[4 + k] = static_cast<char16_t>(second >> (16 * k));
+    }
+    names.push_back(name);
+  }
+  return names;
+}
+
+// Keys crafted to collide cost the name table a few probes each, interned,
+// found and forgotten (the old table scanned all of them on each).
+TEST_F(Allowance, CraftedNamesDoNotMakeTheNameTableScan) {
+  constexpr size_t kCount = 4000;
+  const std::vector<std::u16string> names = CollidingNames(kCount);
+#ifdef __GLIBCXX__
+  const size_t shared = std::hash<std::u16string>{}(names[0]);
+  for (const std::u16string& name : names) ASSERT_EQ(std::hash<std::u16string>{}(name), shared);
+#endif
+  ScriptAllowance allowance(int64_t{64} << 20);
+  const uint64_t before = VMAtoms::ProbesForTests();
+  {
+    const ScopedAllowance owned(&allowance);
+    for (const std::u16string& name : names) VMAtoms::InternKey(name);
+  }
+  for (const std::u16string& name : names) EXPECT_GE(VMAtoms::Find(name), 0);
+  allowance.ForgetNames();
+  for (const std::u16string& name : names) EXPECT_EQ(VMAtoms::Find(name), -1);
+  EXPECT_LT(VMAtoms::ProbesForTests() - before, 4 * 8 * kCount);
+}
+
+// Runs of an owner whose heap stands past its allowance (a creature's
+// cells, one run each) are stopped at their first build; they collect in
+// proportion to what they made, not once each (each collected the whole
+// heap).
+TEST_F(Allowance, CollectionsKeepPaceWithWhatIsMadeAtTheAllowance) {
+  const std::string fill =
+      "keep; if (keep == null) { keep = []; i = 0; while (i < 20000) { keep.push({}); i = i + 1; } }";
+  int64_t filled = 0;
+  {
+    ScriptAllowance measure(int64_t{1} << 30);
+    EXPECT_EQ(RunOwned(measure, fill).fault, "");
+    filled = measure.Kept();
+  }
+  ScriptAllowance allowance(filled + 1024);
+  const ScopedAllowance owned(&allowance);
+  Ref<VMScope> scope = Compile(fill + " f = func() { return 0; }; f(); s = 'x' * 2048;");
+  const size_t before = vmMemory.heap.collections;
+  constexpr int kRuns = 200;
+  int stopped = 0;
+  for (int run = 0; run < kRuns; ++run) stopped += !RunContained(*scope, TestLimits()).ok;
+  // The first fills it past the allowance (its text), the rest are stopped.
+  EXPECT_EQ(stopped, kRuns - 1);
+  EXPECT_LE(vmMemory.heap.collections - before, 3u);
+  scope->ClearVariables();
 }
 
 // The keys a stranger's runs made leave the name table when it forgets

@@ -139,6 +139,7 @@ class MarkReachable final : public GcVisitor {
 void VMHeap::Collect() {
   VMMemory::Heap& heap = vmMemory.heap;
   heap.madeSinceCollect = 0;
+  ++heap.collections;
   VMCollectState& state = State();
   const size_t count = heap.listed;
   // Nothing is freed until the garbage is known, so the table stays put.

@@ -125,6 +125,8 @@ struct VMMemory {
     size_t all = 0;
     size_t madeSinceCollect = 0;
     size_t collectThreshold = 20000;
+    // Collections run so far (tests count them).
+    size_t collections = 0;
   } heap;
 
   struct Releases {
@@ -181,6 +183,11 @@ struct VMMemory {
     int32_t containedRuns = 0;
     // Work units (ScriptCosts) not yet paid as a whole statement.
     int64_t workUnits = 0;
+    // Nodes that may still be evaluated before the next statement is paid
+    // for them (ScriptLimits::ChargeNode), and statements until the next
+    // look at the clock and the window (LongWork::Check).
+    int64_t nodeCredit = 0;
+    int64_t checkCountdown = 1024;
     // The owner in force holds more than its allowance: the run stops
     // before it makes more.
     bool overAllowance = false;

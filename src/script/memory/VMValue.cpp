@@ -1,5 +1,6 @@
 #include "script/memory/VMValue.h"
 
+#include "script/memory/VMKeep.h"
 #include "script/vm/VMAtoms.h"
 #include "script/vm/VMNames.h"
 #include "script/vm/VMScope.h"
@@ -47,7 +48,10 @@ VMFuncParts::VMFuncParts(const ParserNode* p, const ParserNode* b, Ref<ScriptPro
     ++named;
   }
   frame = plain && body && body->shape.frameBody;
+  keeper = VMKeep::Current();
+  VMKeep::Count(keeper, static_cast<int64_t>(sizeof(VMFuncParts)));
 }
+VMFuncParts::~VMFuncParts() { VMKeep::Count(keeper, -static_cast<int64_t>(sizeof(VMFuncParts))); }
 void VMFuncParts::operator delete(void* memory) { vmMemory.pools.funcParts.Give(memory); }
 
 Ref<VMValue> VMValue::FromFunc(const ParserNode* params, const ParserNode* body, Ref<ScriptProgram> program) {

@@ -60,7 +60,11 @@ class VMFuncParts final : public VMRefCounted {
   int32_t atoms[kMaxPlain];
   // Plain, and its body may run on a call frame (ParserNode::frameBody).
   bool frame = false;
+  // The owner whose run made it (see VMMemory: keepers), which it counts
+  // its size to while it lives.
+  uint32_t keeper = 0;
 
+  ~VMFuncParts() override;
   static void* operator new(size_t size);
   static void operator delete(void* memory);
 };

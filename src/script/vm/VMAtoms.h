@@ -27,5 +27,8 @@ int32_t Find(std::u16string_view name);
 const std::u16string& Text(int32_t atom);
 const std::string& Utf8(int32_t atom);
 const Ref<VMString>& String(int32_t atom);
+// Slots of the table looked at so far, by every intern and find: tests
+// count the work of a crafted set of names with it.
+uint64_t ProbesForTests();
 
 }  // namespace VMAtoms

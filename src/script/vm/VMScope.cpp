@@ -117,7 +117,12 @@ void VMScope::UncountAll() {
 }
 
 namespace {
-size_t Probe(int32_t atom, size_t capacity) { return (static_cast<uint32_t>(atom) * 2654435761u) & (capacity - 1); }
+// The top bits of the product: atoms a multiple of the capacity apart (a
+// script may make its keys so) still fall in different slots.
+size_t Probe(int32_t atom, size_t capacity) {
+  const uint64_t mixed = static_cast<uint64_t>(static_cast<uint32_t>(atom)) * 0x9E3779B97F4A7C15ull;
+  return static_cast<size_t>(mixed >> (64 - __builtin_ctzll(capacity)));
+}
 }  // namespace
 
 int32_t VMScope::SlotIndex(int32_t atom) const {

@@ -368,6 +368,8 @@ class VMScope final : public GcObject {
   // them); false when it is anything else, having changed nothing.
   __attribute__((always_inline)) bool PeekNumber(const ParserNode* node, float& out) {
     if (!kScriptFastPaths || !node || !node->shape.peekFn) return false;
+    // Its nodes pay as evaluated ones would.
+    ScriptLimits::ChargeNodes(node->shape.peekNodes);
     const float x = node->shape.peekFn(*this, node);
     if (IsPeekMiss(x)) return false;
     out = x;
@@ -381,6 +383,7 @@ class VMScope final : public GcObject {
         (node->type == NodeType::LessThan || node->type == NodeType::Subtract || node->type == NodeType::Add)) {
       const VMValue* cell = NumberCell(node->first);
       if (!cell) return false;
+      ScriptLimits::ChargeNodes(3);
       const float r = node->second->number;
       out = node->type == NodeType::LessThan   ? (cell->number < r ? 1.0f : 0.0f)
             : node->type == NodeType::Subtract ? cell->number - r

@@ -53,6 +53,7 @@ void EvalCells(VMScope& scope, const ParserNode* list, VMArgs& out) {
     // A name that exists gives its own cell.
     const ParserNode* e = n->first;
     VMValue* cell = e && e->type == NodeType::Ident ? scope.LookupNode(e) : nullptr;
+    if (cell) ScriptLimits::ChargeNode();
     out.push_back(cell ? Ref<VMValue>(cell) : scope.Evaluate(e).ToCell());
   }
 }
@@ -84,6 +85,8 @@ Ref<VMValue> ParameterCell(const Val& argument) {
 }
 
 Val VMScope::EvalFunctionLiteral(const ParserNode* n) {
+  // A function value is kept like a slot: a run past its allowance stops here.
+  ScriptLimits::BuildSlots(1);
   return Val::Cell(VMValue::FromFunc(n->first, n->second, Ref<ScriptProgram>(n->program)));
 }
 
@@ -204,6 +207,8 @@ void VMScope::BindParameters(const ParserNode* params, Ref<VMValue>* cells, size
   for (const ParserNode* p = params; p; p = p->second)
     if (p->first) ++parameters;
   const size_t total = std::max(parameters, count);
+  // Each parameter bound pays as a node, so does each argument past them.
+  ScriptLimits::ChargeNodes(static_cast<int64_t>(total));
   argumentCells_.reserve(total);
   const ParserNode* p = params;
   for (size_t i = 0; i < total; ++i) {
@@ -233,7 +238,9 @@ Ref<VMValue> VMScope::CallValue(const VMValue& callee, const VMArgs& arguments) 
     CallLevel level;
     Ref<IVMDelegate> delegate(callee.Delegate());
     Ref<VMScope> call = Init(this, nullptr, nullptr);
-    return delegate->Invoke(*call, arguments);
+    Ref<VMValue> result = delegate->Invoke(*call, arguments);
+    ScriptLimits::PayNativeResult(result.get());
+    return result;
   }
   ScriptRuntimeError(std::string("Variable is not a function. Type given was ") + TypeOfName(callee.type));
 }
@@ -328,7 +335,7 @@ Val VMScope::EvalMemberAccess(const ParserNode* n, bool forAssignment) {
         // A property is a call of the object's: paid as one, and by the text it gives.
         ScriptLimits::CountStatement();
         result = target->Get(*this, VMAtoms::Utf8(member->atom));
-        ScriptLimits::ChargeText(result.get());
+        ScriptLimits::PayNativeResult(result.get());
       }
       if (result) {
         result->SetOwner(cell->Object(), member->atom);
@@ -349,7 +356,9 @@ Val VMScope::EvalMemberAccess(const ParserNode* n, bool forAssignment) {
         return Val::Cell(array->CallMember(atom, arguments));
       }
       ScriptLimits::PayNativeCall(arguments);
-      return Val::Cell(target->Call(*this, Utf16ToUtf8(CalleeName(member)), arguments));
+      Ref<VMValue> result = target->Call(*this, Utf16ToUtf8(CalleeName(member)), arguments);
+      ScriptLimits::PayNativeResult(result.get());
+      return Val::Cell(std::move(result));
     }
     ScriptRuntimeError("Internal object does not know how to interface with DazuV this way");
   }
@@ -473,6 +482,8 @@ Val VMScope::EvalHas(const ParserNode* n) {
 }
 
 Val VMScope::EvalArrayLiteral(const ParserNode* n) {
+  // The array made pays as an element, an empty one too.
+  ScriptLimits::ChargeElements(1);
   std::vector<Ref<VMValue>> cells;
   for (const ParserNode* e = n->first; e; e = e->second) {
     cells.push_back(Evaluate(e->first).ToCell());
@@ -484,6 +495,8 @@ Val VMScope::EvalArrayLiteral(const ParserNode* n) {
 }
 
 Val VMScope::EvalObjectLiteral(const ParserNode* n) {
+  // The scope made pays as an element, an empty one too.
+  ScriptLimits::ChargeElements(1);
   Ref<VMScope> object = Init(this, nullptr, nullptr);
   for (const ParserNode* m = n->first; m; m = m->second) {
     // Each member is made like an array's element, and paid for alike.

@@ -279,6 +279,8 @@ Val VMScope::MakeNullVariable(const ParserNode* n) {
 
 Val VMScope::Evaluate(const ParserNode* n) {
   if (!n) return Val();
+  // Every node evaluated pays: work inside one statement grows with it.
+  ScriptLimits::ChargeNode();
   switch (n->type) {
     case NodeType::Float: return Val::Number(n->number);
     case NodeType::String:

@@ -247,6 +247,8 @@ Val ScriptFrames::RunList(CallFrame& frame, const ParserNode* list) {
     }
     ScriptLimits::CountStatement();
     const ParserNode* s = node->first;
+    // What the statement evaluates pays by its nodes (a call pays again).
+    if (s->first) ScriptLimits::ChargeNodes(s->first->shape.frameNodes);
     if (s->type == NodeType::Return) return s->first ? Eval(frame, s->first) : Val();
     Val result = RunIf(frame, s);
     if (frame.scopes) {

@@ -286,6 +286,7 @@ VMScope::Flow VMScope::ExecFor(const ParserNode* node, Val& result) {
 }
 
 void VMScope::ExecForStep(const ParserNode* e) {
+  ScriptLimits::ChargeNode();
   if (kScriptFastPaths && e) {
     // An assignment as a statement would run it, its value unused.
     if (e->type == NodeType::Assignment) {
@@ -386,6 +387,7 @@ Val VMScope::RunBranch(const ParserNode* list) {
 
 void VMScope::ExecDelete(const ParserNode* node) {
   for (const ParserNode* n = node->first; n; n = n->second) {
+    ScriptLimits::ChargeNode();
     if (!n->first || n->first->type != NodeType::Ident) continue;
     VMValue* cell = FindOwn(n->first->atom);
     if (!cell) continue;
