@@ -215,6 +215,8 @@ TEST_F(StrangerScripts, WorkInsideAStatementAndWhatTheLoadKeepsAreBounded) {
     // must pay for, unless its budget stops it first.
     int64_t workPerRun = 0;
     std::function<std::string(const StrangerCreature&)> text = nullptr;
+    // Past the table of what a creature document may hold: refused whole.
+    bool refused = false;
   };
   const Row rows[] = {
       // Each argument, parameter bound, assignment, literal, name and step is paid.
@@ -224,13 +226,16 @@ TEST_F(StrangerScripts, WorkInsideAStatementAndWhatTheLoadKeepsAreBounded) {
       {"2,000 empty literals", Changed::Cell, EmptyLiterals(2000, 20), 0, nullptr, 20 * 2000},
       {"2,000 names deleted", Changed::Cell, DeleteList(2000, 20), 0, nullptr, 20 * 2000},
       {"2,000 step expressions", Changed::Cell, ForStepList(2000, 20), 0, nullptr, 20 * 2000},
-      // A method that walks the cell's options pays for the walk.
-      {"option labels walked", Changed::Cell, OptionLabels(8, 4096, 200), 0, nullptr, int64_t{200} * 8 * 4096},
-      {"the file's options walked", Changed::Cell, ReadOption(FileOptionLabel(49, 500), 200, false), 0,
-       oneCell(50, 500, 1), int64_t{200} * 50 * 500},
-      // The file's options are capped in count and length.
-      {"a file option of 100,000 characters read", Changed::Cell, ReadOption(FileOptionLabel(0, 1), 50, false), 0,
-       oneCell(1, 1, 100000)},
+      // A method that walks the cell's options pays for each option it
+      // passes (labels past the cap on an option's text are not kept).
+      {"option labels walked", Changed::Cell, OptionLabels(8, 250, 200), 0, nullptr,
+       int64_t{200} * 8 * ScriptCosts::kUnitsPerElement},
+      {"the file's options walked", Changed::Cell, ReadOption(FileOptionLabel(49, 250), 200, false), 0,
+       oneCell(50, 250, 1), int64_t{200} * 50 * ScriptCosts::kUnitsPerElement},
+      // The file's options are capped in count and length (a text past the
+      // document's own limit refuses the whole file instead).
+      {"a file option of 90,000 characters read", Changed::Cell, ReadOption(FileOptionLabel(0, 1), 50, false), 0,
+       oneCell(1, 1, 90000)},
       {"2,000 file options", Changed::None, "", 0,
        [](StrangerCreature& s) { s.document[4][0]["ops"] = FileOptions(2000, 1, 1); }},
       // What lights keep counts, or is capped.
@@ -245,7 +250,7 @@ TEST_F(StrangerScripts, WorkInsideAStatementAndWhatTheLoadKeepsAreBounded) {
       {"quote escapes", Changed::None, "", 0, nullptr, 0,
        [](const StrangerCreature& s) { return QuotedText(s.document, 20000); }},
       {"an object of 1,000 keys", Changed::None, "", 0, nullptr, 0,
-       [](const StrangerCreature& s) { return ObjectOfKeysText(s.document, 1000); }},
+       [](const StrangerCreature& s) { return ObjectOfKeysText(s.document, 1000); }, true},
       {"joints against springs", Changed::None, "", 0,
        [](StrangerCreature& s) { JointsAgainstSprings(s.document, 200000); }},
       {"units against joints of one id", Changed::None, "", 0,
@@ -265,6 +270,11 @@ TEST_F(StrangerScripts, WorkInsideAStatementAndWhatTheLoadKeepsAreBounded) {
     printed.clear();
     HeadlessDish headless;
     std::unique_ptr<Creature> creature = CreatureDocument::FromJsonText(text, headless.dish);
+    if (row.refused) {
+      EXPECT_EQ(creature, nullptr) << row.name;
+      EXPECT_EQ(Said("refused a creature document"), 1) << row.name;
+      continue;
+    }
     ASSERT_NE(creature, nullptr) << row.name;
     const auto& scripts = static_cast<const DocumentScripts&>(*creature->brain->documentScripts);
     if (row.workPerRun > 0) {
