@@ -13,7 +13,8 @@
 // targets' seeds: DIR/body_creature_document/stranger_<row>.json, and for
 // rows that change one script on the shipped creature,
 // DIR/bindings_document_scripts/stranger_<row> (a byte naming the script's
-// kind, then its text).
+// kind, then its text). `--files DIR` writes each row's document as it is
+// loaded here, DIR/<row>.json, for creaturecheck and the game itself.
 #include <fcntl.h>
 #include <malloc.h>
 #include <poll.h>
@@ -373,6 +374,7 @@ int main(int argc, char** argv) {
   int repeat = 3;
   std::string seeds;
   std::string only;  // rows whose name holds it
+  std::string files;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--repeat" && i + 1 < argc) {
@@ -381,8 +383,11 @@ int main(int argc, char** argv) {
       seeds = argv[++i];
     } else if (arg == "--only" && i + 1 < argc) {
       only = argv[++i];
+    } else if (arg == "--files" && i + 1 < argc) {
+      files = argv[++i];
     } else {
-      std::fputs("usage: bench_stranger_creatures [--repeat N] [--only PART] [--seeds CORPUS_DIR]\n", stderr);
+      std::fputs("usage: bench_stranger_creatures [--repeat N] [--only PART] [--seeds CORPUS_DIR] [--files DIR]\n",
+                 stderr);
       return 2;
     }
   }
@@ -399,6 +404,14 @@ int main(int argc, char** argv) {
     const int objects = seeds.empty() ? KeptObjectsNearAllowance(shipped) : 1000;
     row.body = KeptNearAllowance(objects, 3000, 2000);
     if (seeds.empty()) std::fprintf(stderr, "kept_near_allowance: %d objects\n", objects);
+  }
+
+  if (!files.empty()) {
+    for (const Row& row : rows) {
+      if (!only.empty() && std::string(row.name).find(only) == std::string::npos) continue;
+      WriteFile(files + "/" + row.name + ".json", row.Make(shipped, false).text);
+    }
+    return 0;
   }
 
   if (!seeds.empty()) {
