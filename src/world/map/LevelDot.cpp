@@ -64,7 +64,26 @@ LevelDot& LevelDot::SetLevel(Level* owner) {
   return *this;
 }
 
-std::string LevelDot::ScriptName() const { return level_ && level_->script ? level_->script->name : std::string(); }
+std::string LevelDot::ScriptName() const {
+  if (!level_) return scriptName_;
+  return level_->script ? level_->script->name : std::string();
+}
+
+std::string LevelDot::LevelName() const {
+  if (level_) return level_->name;
+  return levelName_.empty() ? info.name : levelName_;
+}
+
+std::shared_ptr<LevelDot> LevelDot::DescriptionCopy() const {
+  auto copy = std::make_shared<LevelDot>(reads_);
+  copy->info = info;
+  copy->info.nextLevel.clear();
+  copy->info.nextLevel.shrink_to_fit();
+  copy->scriptName_ = ScriptName();
+  copy->levelName_ = LevelName();
+  copy->Refresh();
+  return copy;
+}
 
 void LevelDot::Refresh() {
   unlocked = !info.startLocked;
