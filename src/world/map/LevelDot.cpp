@@ -16,6 +16,7 @@
 #include "world/levels/Level.h"
 #include "world/levels/LevelScriptInterface.h"
 #include "world/map/MapWindow.h"
+#include "world/map/UnlockedLevels.h"
 
 namespace {
 
@@ -77,8 +78,13 @@ std::string LevelDot::LevelName() const {
 std::shared_ptr<LevelDot> LevelDot::DescriptionCopy() const {
   auto copy = std::make_shared<LevelDot>(reads_);
   copy->info = info;
-  copy->info.nextLevel.clear();
-  copy->info.nextLevel.shrink_to_fit();
+  // What it opens, as far as a name can be unlocked at all.
+  const auto unlockable = [](const std::string& name) { return name.size() <= UnlockedLevels::kMaxNameBytes; };
+  if (!unlockable(copy->info.nextLevel)) copy->info.nextLevel.clear();
+  for (const std::string& name : unlockOnWin) {
+    if (copy->unlockOnWin.size() >= kMostUnlocksKept) break;
+    if (unlockable(name)) copy->unlockOnWin.push_back(name);
+  }
   copy->scriptName_ = ScriptName();
   copy->levelName_ = LevelName();
   copy->Refresh();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,7 @@ struct LevelDotInfo {
 class LevelDot : public ZelGuiElement {
  public:
   static constexpr const char* kIconFolder = "gfx/unsheeted/map/";
+  static constexpr size_t kMostUnlocksKept = 64;
 
   explicit LevelDot(LevelDotReads reads);
   ~LevelDot() override;
@@ -57,10 +59,10 @@ class LevelDot : public ZelGuiElement {
   // The level while it lives; none for a map's dot, whose level is gone
   // once read.
   Level* GetLevel() const { return level_; }
-  // A new dot of what the level's setinfo told: its info (without the next
-  // level, which only a played level uses), its level's name and script
-  // name, its start state; no level, submap, unlocks or looks. The map
-  // keeps these, not the levels.
+  // A new dot of what the level's setinfo told: its info, its level's name
+  // and script name, its start state and the first kMostUnlocksKept names
+  // it opens (those short enough to be unlocked); no level, submap or
+  // looks. The map keeps these, not the levels.
   std::shared_ptr<LevelDot> DescriptionCopy() const;
   // The level's name (the info's without a level).
   std::string LevelName() const;

@@ -197,7 +197,7 @@ TEST_F(MapWindowTest, EachLevelFileIsReadOnceAndOnlyItsDotIsKept) {
     EXPECT_EQ(dot->LevelName(), "Bay");
     EXPECT_EQ(dot->ScriptName(), "isle/b.mc");
     EXPECT_FLOAT_EQ(dot->info.coord.x, 0.4f);
-    EXPECT_TRUE(dot->info.nextLevel.empty()) << "only a played level uses it";
+    EXPECT_EQ(dot->unlockOnWin, std::vector<std::string>{"Isle"});
   }
   EXPECT_EQ(world.dots[4]->LevelName(), "Again");
   EXPECT_NE(world.dots[1], world.dots[3]) << "one dot for each time it is named";
