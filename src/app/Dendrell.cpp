@@ -21,6 +21,7 @@
 #include "platform/data/Numbers.h"
 #include "platform/Random.h"
 #include "platform/KeyCodes.h"
+#include "platform/LongWork.h"
 
 namespace {
 
@@ -34,6 +35,9 @@ constexpr int kKeyF12 = KeyCode::kF1 + 11;
 constexpr int kKeyFullStop = KeyCode::kFullStop;  // held: profiling
 
 constexpr int kMinimisedSize = 10;
+// What the end may take before the work still to do is given up: well
+// within the few seconds a quit or SIGTERM may take.
+constexpr int64_t kExitMs = 3000;
 
 }  // namespace
 
@@ -337,6 +341,9 @@ void Dendrell::EnterMapEditor() {
 }
 
 void Dendrell::EndGracefully() {
+  // What runs at the end checks this between its pieces: the game ends
+  // within seconds, whatever a level left to keep.
+  LongWork::Stretch exit("the game's end", kExitMs, 0);
   if (Shared().options) Shared().options->Save();
   // Quitting inside a level skips the game window's end, where a win's
   // unlocks and the workshop's recording are kept.

@@ -22,6 +22,8 @@ constexpr int64_t kMemoryEveryMs = 5;
 thread_local int64_t lastMemoryMs = -kMemoryEveryMs;
 thread_local int64_t lastMemory = 0;
 
+}  // namespace
+
 int64_t NowMs() {
   if (testClock) return testClock();
   using namespace std::chrono;
@@ -29,7 +31,6 @@ int64_t NowMs() {
 }
 
 int64_t MemoryNow() { return testMemory ? testMemory() : ResidentBytes(); }
-}  // namespace
 
 int64_t ResidentBytes() {
   // The second field of statm: resident pages.

@@ -60,6 +60,10 @@ Stretch* Current();
 std::string Describe(Stop why, int64_t deadlineMs, int64_t ceilingBytes);
 // Resident memory of the process now, in bytes (0 when it cannot be read).
 int64_t ResidentBytes();
+// The clock (milliseconds) and the memory reading (bytes) the stretches
+// use, for work whose budget spans several stretches.
+int64_t NowMs();
+int64_t MemoryNow();
 
 // Tests: a clock in milliseconds in place of the steady clock (none: the
 // real one), and a reading of resident memory in place of the process's.

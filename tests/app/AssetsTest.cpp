@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "app/AssetsTestSupport.h"
 #include "app/files/ScriptFiles.h"
@@ -124,6 +125,47 @@ TEST_F(AssetsTest, UncacheDropsAnExactEntryElseEveryEntryBelowThePrefix) {
       bool dropped = std::find(c.dropped.begin(), c.dropped.end(), key) != c.dropped.end();
       EXPECT_EQ(LoadTextAsset(key), dropped ? "" : "text of " + key) << c.path << " / " << key;
     }
+  }
+}
+
+// A new missing name asked for each time does not grow a cache without
+// end: past the bound the least recently asked for goes (said once), while
+// a name asked for all along and a stored piece stay.
+TEST_F(AssetsTest, EachCacheKeepsABoundedNumberOfNamesMissingOnesIncluded) {
+  roots.WriteData("gfx/kept.svg", kSquareSvg);
+  WritePng("gfx/kept.png", 2, 2);
+  const struct {
+    const char* kind;
+    const char* loadLine;  // before the path
+    const char* extension;
+    std::function<void(const std::string&)> load;
+  } caches[] = {
+      {"image", "loading gfx : '", ".png", [](const std::string& path) { LoadImageAsset(path); }},
+      {"text", "loading txt : '", ".svg", [](const std::string& path) { LoadTextAsset(path); }},
+      {"drawing", "processing svg : '", ".svg", [](const std::string& path) { LoadSvgAsset(path, 0.5f, 0.5f); }},
+  };
+  StoreTextAsset("gfx/stored.svg", kSquareSvg);
+  for (const auto& cache : caches) {
+    SCOPED_TRACE(cache.kind);
+    log.lines.clear();
+    const std::string kept = std::string("gfx/kept") + cache.extension;
+    const auto missing = [&](size_t i) { return "gfx/gone/" + std::to_string(i) + cache.extension; };
+    const size_t asked = kMostCachedAssets + kMostCachedAssets / 2;
+    for (size_t i = 0; i < asked; ++i) {
+      cache.load(missing(i));
+      if (i % 64 == 0) cache.load(kept);
+    }
+    EXPECT_EQ(Count(std::string("the ") + cache.kind + " cache is full (4096 files or " +
+                    (cache.kind == std::string("image") ? "512" : "96") + " MB); the least used are let go"),
+              1);
+    log.lines.clear();
+    cache.load(missing(0));          // let go long ago
+    cache.load(missing(asked - 1));  // among the newest
+    cache.load(kept);
+    EXPECT_EQ(Count(cache.loadLine + missing(0) + "'"), 1);
+    EXPECT_EQ(Count(cache.loadLine + missing(asked - 1) + "'"), 0);
+    EXPECT_EQ(Count(cache.loadLine + kept + "'"), 0);
+    EXPECT_EQ(CachedTextAsset("gfx/stored.svg"), std::string(kSquareSvg));
   }
 }
 

@@ -402,6 +402,45 @@ TEST(FakeHttpClient, AListenerMayShutTheClientDownMidDispatch) {
   EXPECT_EQ(stopper.heard, 1);
 }
 
+// A listener that goes away hears nothing more, however far its request got:
+// still in flight, finished and queued, or queued behind a listener whose
+// completion ends it. The others still hear theirs.
+TEST(FakeHttpClient, AListenerThatIsGoneHearsNothing) {
+  struct Ender : IHttpRequestListener {
+    std::vector<std::string>* heard = nullptr;
+    std::function<void()> onHeard;
+    void OnRequestComplete(const std::shared_ptr<HttpRequest>& request) override {
+      heard->push_back(request->Url());
+      if (onHeard) onHeard();
+    }
+  };
+  enum class When { InFlight, Queued, EndedMidDispatch };
+  for (When when : {When::InFlight, When::Queued, When::EndedMidDispatch}) {
+    SCOPED_TRACE(static_cast<int>(when));
+    FakeHttpClient client;
+    std::vector<std::string> heard;
+    Ender first, staying;
+    auto gone = std::make_unique<Ender>();
+    for (Ender* listener : {&first, gone.get(), &staying}) listener->heard = &heard;
+    const auto send = [&](Ender* listener, const char* url) {
+      auto request = client.CreateRequest(listener);
+      request->Open(HttpMethod::Get, url);
+      request->Send();
+      return request;
+    };
+    auto a = send(&first, "https://x/first");
+    auto b = send(gone.get(), "https://x/gone");
+    auto c = send(&staying, "https://x/staying");
+    if (when == When::InFlight) gone.reset();
+    for (const auto& request : {a, b, c}) client.Finish(request, 200, "");
+    if (when == When::Queued) gone.reset();
+    if (when == When::EndedMidDispatch) first.onHeard = [&] { gone.reset(); };
+    client.DispatchCompletions();
+    EXPECT_EQ(heard, (std::vector<std::string>{"https://x/first", "https://x/staying"}));
+    EXPECT_EQ(b->Status(), 200);  // the transfer itself ends as before
+  }
+}
+
 TEST(HttpModule, InstalledClientReceivesTheDispatch) {
   PlatformState platform;
   auto fake = std::make_unique<FakeHttpClient>();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,8 +17,15 @@ class SVG;
 // Paths follow Files: a path with a scheme, or beginning with "./" or "/",
 // is used as it is; any other names a file in the data folder.
 //
+// Each cache keeps at most kMostCachedAssets loaded entries (and a size in
+// bytes): past that the least recently asked for is let go, failures alike,
+// with one line the first time. Pieces stored ready (StoreImageAsset,
+// StoreTextAsset) stay.
+//
 // The caches live for the whole run and are never destroyed, so cached
 // textures are not released after the graphics backend has gone.
+
+inline constexpr size_t kMostCachedAssets = 4096;
 
 using ImageRef = std::shared_ptr<Image>;
 using SvgRef = std::shared_ptr<SVG>;

@@ -15,6 +15,10 @@ struct SoundCache {
   std::map<std::string, SoundRef> sounds;
 };
 
+// Sounds found are as many as the data's files; names found missing or
+// refused are kept up to this many in all.
+constexpr size_t kMostRemembered = 4096;
+
 std::map<std::string, SoundRef>& Sounds() { return appState->Owned<SoundCache>().sounds; }
 
 // A refused path may come from a level or creature file: print a short,
@@ -45,14 +49,16 @@ SoundRef LoadSoundAsset(const std::string& path) {
   if (found != Sounds().end() && AssetCachingOn()) return found->second;
   if (!IsSafeSoundPath(path)) {
     Log("ERROR: refused sound path '" + PrintablePath(path) + "'");
-    if (Sounds().size() < 4096) Sounds()[path] = nullptr;  // said once
+    if (Sounds().size() < kMostRemembered) Sounds()[path] = nullptr;  // said once
     return nullptr;
   }
   Log("loading sfx : '" + path + "'");
   SoundRef sound;
   uint32_t sample = SoundChannels().LoadSample(path);
   if (sample != 0) sound = std::make_shared<SoundAsset>(SoundAsset{path, sample});
-  Sounds()[path] = sound;
+  // A missing sound is remembered while there is room: a level may name a
+  // new one each frame.
+  if (sound || Sounds().size() < kMostRemembered) Sounds()[path] = sound;
   if (!sound) Log("  >>> FAILURE!");
   return sound;
 }

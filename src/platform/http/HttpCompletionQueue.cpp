@@ -14,7 +14,7 @@ void HttpCompletionQueue::Dispatch() {
   }
   for (const auto& request : ready) {
     if (closed_.load()) return;
-    if (request->listener_ != nullptr) request->listener_->OnRequestComplete(request);
+    if (IHttpRequestListener* listener = request->LiveListener()) listener->OnRequestComplete(request);
   }
 }
 

@@ -12,8 +12,9 @@ class HttpCompletionQueue {
  public:
   // Any thread. Dropped when the queue is closed.
   void Push(std::shared_ptr<HttpRequest> request);
-  // Game thread: tells each queued request's listener, oldest first.
-  // Requests finished during the dispatch wait for the next one.
+  // Game thread: tells each queued request's listener, oldest first; a
+  // request whose listener is gone is dropped unheard. Requests finished
+  // during the dispatch wait for the next one.
   void Dispatch();
   // Drops what is queued and refuses the rest.
   void Close();

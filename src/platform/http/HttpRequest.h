@@ -14,11 +14,21 @@ enum class HttpMethod { Get, Post, Delete };
 enum class HttpFailure { None, NoReply, ReplyTooLarge };
 
 // Told on the game thread, during the client's dispatch, that a request's
-// transfer has ended. Must outlive the requests it listens to, or the client.
+// transfer has ended. A listener that goes away takes its completions with
+// it: requests still in flight finish unheard.
 class IHttpRequestListener {
  public:
+  IHttpRequestListener() = default;
+  // A copy is a new listener; requests made for the original stay with it.
+  IHttpRequestListener(const IHttpRequestListener&) {}
+  IHttpRequestListener& operator=(const IHttpRequestListener&) { return *this; }
   virtual ~IHttpRequestListener() = default;
   virtual void OnRequestComplete(const std::shared_ptr<HttpRequest>& request) = 0;
+
+ private:
+  friend class HttpRequest;
+  // Expires with the listener; each request keeps a weak look at it.
+  std::shared_ptr<const char> alive_ = std::make_shared<const char>('\0');
 };
 
 // One HTTP transfer, made by an HttpClient. Set it up (Open, SetHeader, the
@@ -75,7 +85,8 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   bool WasSent() const { return sent_; }
 
  protected:
-  explicit HttpRequest(IHttpRequestListener* listener) : listener_(listener) {}
+  explicit HttpRequest(IHttpRequestListener* listener)
+      : listener_(listener), listenerAlive_(listener != nullptr ? listener->alive_ : nullptr) {}
 
   // Hands the transfer to the backend; called once by Send.
   virtual void Start() = 0;
@@ -88,7 +99,11 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
  private:
   friend class HttpCompletionQueue;
 
+  // The listener, while it lives (game thread only).
+  IHttpRequestListener* LiveListener() const { return listenerAlive_.expired() ? nullptr : listener_; }
+
   IHttpRequestListener* listener_;
+  std::weak_ptr<const char> listenerAlive_;
   HttpMethod method_ = HttpMethod::Get;
   std::string url_;
   std::vector<std::pair<std::string, std::string>> headers_;

@@ -29,6 +29,7 @@ MapLayer::MapLayer(const SharedObjects& objects) : objects_(objects) {}
 MapLayer::~MapLayer() = default;
 
 MapLayer& MapLayer::SetImage(const std::string& name) {
+  picture = name;
   image = std::make_unique<ZelGuiGraphic>();
   // A refused name leaves the picture empty (and its dots at its centre).
   const bool safe = CheckLevelPathName(name, "map picture");
@@ -61,16 +62,48 @@ void MapLayer::LoadLevel(const std::string& name) {
     return;
   }
   if (window) ++window->levelsLoaded;
+  MapLevelRead own;
+  const MapLevelRead* read = &own;
+  if (window) {
+    auto found = window->readLevels.find(ScriptKey(name));
+    if (found == window->readLevels.end()) found = window->readLevels.emplace(ScriptKey(name), ReadLevel(name)).first;
+    read = &found->second;
+  } else {
+    own = ReadLevel(name);
+  }
+  if (!read->dot) return;
+  std::shared_ptr<LevelDot> dot = read->dot->DescriptionCopy();
+  if (read->hasSubmap) {
+    dot->submap = std::make_unique<MapLayer>(objects_);
+    dot->submap->SetImage(read->submapPicture);
+    dot->submap->levels = read->submapLevels;
+    AdoptSubmap(*dot, name);
+  }
+  // Unlocked in an earlier run.
+  if (dot->info.startLocked && PlayerUnlockedLevels().Has(dot->LevelName())) dot->unlocked = true;
+  if (!dot->AttachToLayer(*this)) return;
+  dots.push_back(dot.get());
+  kept_.push_back(std::move(dot));
+}
+
+MapLevelRead MapLayer::ReadLevel(const std::string& name) {
   auto level = std::make_unique<Level>(objects_);
   if (window) level->budget = window->levelBudget;
   level->InitFromScript(name);
-  std::shared_ptr<LevelDot> dot = level->dot;
-  if (dot && dot->submap) AdoptSubmap(*dot, name);
-  // Unlocked in an earlier run.
-  if (dot && dot->info.startLocked && !level->name.empty() && PlayerUnlockedLevels().Has(level->name))
-    dot->unlocked = true;
-  if (dot && !level->name.empty() && dot->AttachToLayer(*this)) dots.push_back(dot.get());
-  made_.push_back(std::move(level));
+  MapLevelRead read;
+  LevelDot* dot = level->dot.get();
+  if (!dot || level->name.empty()) return read;
+  if (dot->submap) {
+    read.hasSubmap = true;
+    read.submapPicture = dot->submap->picture;
+    // The map reads no more levels than this in all.
+    std::vector<std::string>& listed = dot->submap->levels;
+    if (listed.size() > static_cast<size_t>(MapWindow::kMaxLevels)) listed.resize(MapWindow::kMaxLevels);
+    read.submapLevels = std::move(listed);
+  }
+  read.dot = dot->DescriptionCopy();
+  // The level goes here, its compiled programs with it.
+  return read;
 }
 
 void MapLayer::AdoptSubmap(LevelDot& dot, const std::string& script) {
@@ -95,6 +128,8 @@ void MapLayer::UpdateLoading() {
       // frame loop ends the game.
       if (Termination::Requested()) {
         --loadingStep;
+      } else if (!levels.empty() && window && !window->MayReadMore()) {
+        levels.clear();  // out of time or memory: said once by the map
       } else if (!levels.empty()) {
         const std::string name = levels.front();
         levels.erase(levels.begin());

@@ -10,6 +10,7 @@ class DrawLayer;
 class Level;
 class LevelDot;
 class MapWindow;
+struct MapLevelRead;
 struct SharedObjects;
 class ZelCanvas;
 class ZelGuiGraphic;
@@ -17,6 +18,8 @@ class ZelGuiGraphic;
 // One picture of the world map with the dots of its levels: the world
 // itself, or a submap that a dot opens. It loads one level script per
 // loading step (running only its setinfo), then steps its dots' submaps.
+// It keeps the dots alone: a level is let go once read, and a file its
+// map has read already is not read again.
 class MapLayer {
  public:
   // Submaps nest at most this deep below the world.
@@ -44,6 +47,7 @@ class MapLayer {
   void ShowDots(bool shown);
 
   std::unique_ptr<ZelGuiGraphic> image;  // the picture; scale and size animate
+  std::string picture;                   // its name as SetImage was given it
   std::vector<std::string> levels;       // level scripts still to load (relative to "levels/")
   int32_t loadingStep = 0;
   std::vector<LevelDot*> dots;  // in loading order
@@ -56,8 +60,10 @@ class MapLayer {
 
  private:
   void LoadLevel(const std::string& name);
+  // Runs the level's setinfo and keeps what its dot needs.
+  MapLevelRead ReadLevel(const std::string& name);
   // Gives a dot's new submap its place below this layer, or drops it.
   void AdoptSubmap(LevelDot& dot, const std::string& script);
   const SharedObjects& objects_;
-  std::vector<std::unique_ptr<Level>> made_;  // the levels behind the dots (and the dotless ones)
+  std::vector<std::shared_ptr<LevelDot>> kept_;  // the dots, owned
 };

@@ -16,6 +16,7 @@
 #include "world/levels/Level.h"
 #include "world/levels/LevelScriptInterface.h"
 #include "world/map/MapWindow.h"
+#include "world/map/UnlockedLevels.h"
 
 namespace {
 
@@ -64,7 +65,31 @@ LevelDot& LevelDot::SetLevel(Level* owner) {
   return *this;
 }
 
-std::string LevelDot::ScriptName() const { return level_ && level_->script ? level_->script->name : std::string(); }
+std::string LevelDot::ScriptName() const {
+  if (!level_) return scriptName_;
+  return level_->script ? level_->script->name : std::string();
+}
+
+std::string LevelDot::LevelName() const {
+  if (level_) return level_->name;
+  return levelName_.empty() ? info.name : levelName_;
+}
+
+std::shared_ptr<LevelDot> LevelDot::DescriptionCopy() const {
+  auto copy = std::make_shared<LevelDot>(reads_);
+  copy->info = info;
+  // What it opens, as far as a name can be unlocked at all.
+  const auto unlockable = [](const std::string& name) { return name.size() <= UnlockedLevels::kMaxNameBytes; };
+  if (!unlockable(copy->info.nextLevel)) copy->info.nextLevel.clear();
+  for (const std::string& name : unlockOnWin) {
+    if (copy->unlockOnWin.size() >= kMostUnlocksKept) break;
+    if (unlockable(name)) copy->unlockOnWin.push_back(name);
+  }
+  copy->scriptName_ = ScriptName();
+  copy->levelName_ = LevelName();
+  copy->Refresh();
+  return copy;
+}
 
 void LevelDot::Refresh() {
   unlocked = !info.startLocked;

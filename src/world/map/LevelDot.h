@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,16 +45,27 @@ struct LevelDotInfo {
 // alert for levels that ask for attention and a tooltip. A click plays the
 // level, opens its submap or goes back out. The level's setinfo fills the
 // info; the looks are built once a map layer places the dot (a level
-// started for play never shows its dot).
+// started for play never shows its dot). The map keeps a copy of the
+// dot alone, its level let go once read.
 class LevelDot : public ZelGuiElement {
  public:
   static constexpr const char* kIconFolder = "gfx/unsheeted/map/";
+  static constexpr size_t kMostUnlocksKept = 64;
 
   explicit LevelDot(LevelDotReads reads);
   ~LevelDot() override;
 
   LevelDot& SetLevel(Level* owner);
+  // The level while it lives; none for a map's dot, whose level is gone
+  // once read.
   Level* GetLevel() const { return level_; }
+  // A new dot of what the level's setinfo told: its info, its level's name
+  // and script name, its start state and the first kMostUnlocksKept names
+  // it opens (those short enough to be unlocked); no level, submap or
+  // looks. The map keeps these, not the levels.
+  std::shared_ptr<LevelDot> DescriptionCopy() const;
+  // The level's name (the info's without a level).
+  std::string LevelName() const;
   // Start states from the info; the looks again when already placed.
   void Refresh();
   // Builds the looks and places the dot on the layer's picture; false (and
@@ -91,6 +103,8 @@ class LevelDot : public ZelGuiElement {
   void AddIconParts(std::vector<std::unique_ptr<ZelGuiSVG>>& parts, const std::string& path, bool withButton);
   void BuildTooltip();
   Level* level_ = nullptr;
+  std::string scriptName_;  // of a dot without its level
+  std::string levelName_;
   MapWindow* map_ = nullptr;  // the map that shows it
   MapLayer* layer_ = nullptr;
   std::vector<std::unique_ptr<ZelGuiSVG>> onIcon_;

@@ -20,6 +20,7 @@
 #include "gui/widgets/ZelGuiLabel.h"
 #include "gui/widgets/ZelGuiShape.h"
 #include "platform/KeyCodes.h"
+#include "platform/LongWork.h"
 #include "world/levels/Level.h"
 #include "world/map/LevelDot.h"
 #include "world/editor/MapLayer.h"
@@ -101,10 +102,23 @@ void MapWindow::UpdateLoading() {
       title->position.y += title->size.y / 2;
       break;
     case 1: world_->levels = ListScriptFiles("levels", ".mc"); break;
-    case 2:
+    case 2: {
+      // One budget for the whole reading, spread over its steps: each runs
+      // in a stretch of what is left of it, and each level read checks it.
+      if (readingStartMs_ < 0) {
+        readingStartMs_ = LongWork::NowMs();
+        readingStartBytes_ = LongWork::MemoryNow();
+      }
+      const int64_t msLeft = readingMs - (LongWork::NowMs() - readingStartMs_);
+      const int64_t bytesLeft = readingBytes - (LongWork::MemoryNow() - readingStartBytes_);
+      LongWork::Stretch reading("the world map's reading", std::max<int64_t>(msLeft, 1),
+                                std::max<int64_t>(bytesLeft, 1));
+      if (msLeft <= 0) reading.Halt(LongWork::Stop::Deadline);
+      if (bytesLeft <= 0) reading.Halt(LongWork::Stop::Memory);
       CurrentLayer().UpdateLoading();
       if (!CurrentLayer().loaded) --loadingStep;
       break;
+    }
     case 3: {
       editorButton = std::make_unique<ZelGuiShape>();
       editorButton->Init(0, 0, 200, 32, 0, &guiList);
@@ -177,6 +191,17 @@ float MapWindow::FitScale(const Vector2& natural, const Vector2& screen) {
   return std::clamp(std::min(wide, tall), kClosedScale * 2, 1.0f);
 }
 
+bool MapWindow::MayReadMore() {
+  if (readingStopped_) return false;
+  const LongWork::Stop why = LongWork::Check();
+  if (why != LongWork::Stop::Deadline && why != LongWork::Stop::Memory) return true;
+  readingStopped_ = true;
+  // The step's stretch holds what was left: the line gives the whole budget.
+  Log("ERROR: the world map's reading " + LongWork::Describe(why, readingMs, readingBytes) +
+      "; the levels not read yet are left out of the map");
+  return false;
+}
+
 void MapWindow::ZoomIn(LevelDot& dot) {
   if (ErrorIf(!dot.submap, "'" + dot.info.name + "' dot has null submap, can't activate!")) return;
   // A submap still shrinking away goes first, so the new one is the one that grows.
@@ -209,15 +234,26 @@ void MapWindow::StartGame(const std::string& script) {
 
 void MapWindow::UnlockLevels(const std::vector<std::string>& names) {
   if (layers.empty()) return;
+  std::map<std::string, std::vector<LevelDot*>> byName;
+  for (LevelDot* dot : CurrentLayer().dots) byName[AsciiLowerCase(dot->LevelName())].push_back(dot);
   std::vector<std::string> unlocked;
+  size_t looked = 0;
   for (const std::string& name : names) {
-    for (LevelDot* dot : CurrentLayer().dots) {
-      const std::string levelName = dot->GetLevel() ? dot->GetLevel()->name : dot->info.name;
-      if (AsciiLowerCase(name) != AsciiLowerCase(levelName)) continue;
+    if (++looked % 1024 == 0 && LongWork::Check() != LongWork::Stop::None) {
+      Log("ERROR: unlocking stopped after " + std::to_string(looked) + " of " + std::to_string(names.size()) +
+          " names");
+      break;
+    }
+    auto found = byName.find(AsciiLowerCase(name));
+    if (found == byName.end()) continue;
+    for (LevelDot* dot : found->second) {
+      const std::string levelName = dot->LevelName();
       dot->unlocked = true;
       Log("UNLOCKED LEVEL : " + levelName);
       unlocked.push_back(levelName);
     }
+    // Each dot unlocks once, however often it is named.
+    byName.erase(found);
   }
   // Kept for the next runs.
   if (!unlocked.empty()) PlayerUnlockedLevels().Add(unlocked);

@@ -22,6 +22,7 @@
 #include "world/editor/MapLayer.h"
 #include "world/map/MapWindow.h"
 #include "world/map/UnlockedLevels.h"
+#include "platform/LongWork.h"
 #include "platform/Termination.h"
 #include "platform/files/Files.h"
 
@@ -172,6 +173,84 @@ TEST_F(MapWindowTest, AskedToEndItReadsNoFurtherLevel) {
   Load();
   Termination::Clear();
   EXPECT_EQ(LogCount("MAKING LEVEL FROM SCRIPT"), 1);
+}
+
+// The map keeps a level's dot, not the level: a file named again, in the
+// world's list or a submap's, is not read again and still gets its dot.
+TEST_F(MapWindowTest, EachLevelFileIsReadOnceAndOnlyItsDotIsKept) {
+  World({{"isle/level.mc",
+          "level.name = \"Isle\"; level.submap(\"sub.png\");"
+          "level.submap_levels(\"b.mc\", \"b.mc\", \"b.mc\");"},
+         {"isle/b.mc", "level.name = \"Bay\"; level.coord_x = 0.4; level.next_level(\"Isle\");"},
+         {"again.mc", "level.name = \"Again\";"}});
+  roots.WriteData("levels/scripts.txt", "isle/level.mc\nisle/b.mc\nagain.mc\nisle/b.mc\nagain.mc\n");
+  Load();
+  for (const char* script : {"isle/level.mc", "isle/b.mc", "again.mc"})
+    EXPECT_EQ(LogCount(std::string("MAKING LEVEL FROM SCRIPT : ") + script), 1) << script;
+  MapLayer& world = map->CurrentLayer();
+  ASSERT_EQ(world.dots.size(), 5u);
+  ASSERT_TRUE(world.dots[0]->submap);
+  const MapLayer& sub = *world.dots[0]->submap;
+  ASSERT_EQ(sub.dots.size(), 3u);
+  for (const LevelDot* dot : {world.dots[1], world.dots[3], sub.dots[0], sub.dots[2]}) {
+    EXPECT_EQ(dot->GetLevel(), nullptr) << "the level is let go once read";
+    EXPECT_EQ(dot->LevelName(), "Bay");
+    EXPECT_EQ(dot->ScriptName(), "isle/b.mc");
+    EXPECT_FLOAT_EQ(dot->info.coord.x, 0.4f);
+    EXPECT_EQ(dot->unlockOnWin, std::vector<std::string>{"Isle"});
+  }
+  EXPECT_EQ(world.dots[4]->LevelName(), "Again");
+  EXPECT_NE(world.dots[1], world.dots[3]) << "one dot for each time it is named";
+}
+
+// A level of the largest legal size, its text mostly texts the program
+// holds, keeps its name on the map and so its dot.
+TEST_F(MapWindowTest, ALevelOfTheLargestLegalSizeKeepsItsDot) {
+  const std::string filler(1000, 'x');
+  std::string body = "level.name = \"Big\";";
+  std::string text = LevelText(body);
+  for (int i = 0; text.size() + filler.size() + 40 < LevelBudget::kMostScriptFileBytes; ++i) {
+    body += " var t" + std::to_string(i) + " = \"" + filler + "\";";
+    text = LevelText(body);
+  }
+  ASSERT_GT(text.size(), LevelBudget::kMostScriptFileBytes - 2000);
+  ASSERT_LE(text.size(), LevelBudget::kMostScriptFileBytes);
+  roots.WriteData("levels/big.mc", text);
+  roots.WriteData("levels/scripts.txt", "big.mc\n");
+  map = std::make_unique<MapWindow>(nullptr, shared.Objects());  // the map's own budget
+  while (!map->loaded) map->UpdateLoading();
+  ASSERT_EQ(map->CurrentLayer().dots.size(), 1u);
+  EXPECT_EQ(Dot(0).info.name, "Big");
+}
+
+// The whole reading has one budget of time and of memory: past either, the
+// levels not read yet are left out in one line and the map is shown.
+TEST_F(MapWindowTest, TheReadingStopsWhenItRunsOutOfTimeOrMemory) {
+  static int64_t fakeMs = 0, fakeBytes = 0;
+  LongWork::SetSourcesForTests([] { return fakeMs += 7; }, [] { return fakeBytes += 4096; });
+  const struct {
+    const char* why;
+    int64_t ms, bytes;
+  } rows[] = {{"took more than", 300, int64_t{1} << 40}, {"grew memory by more than", int64_t{1} << 40, 1 << 20}};
+  std::vector<std::pair<std::string, std::string>> levels;
+  for (int i = 0; i < 200; ++i)
+    levels.push_back({"l" + std::to_string(i) + ".mc", "level.name = \"L" + std::to_string(i) + "\";"});
+  World(levels);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    logLines.clear();
+    map = std::make_unique<MapWindow>(nullptr, shared.Objects());
+    map->readingMs = row.ms;
+    map->readingBytes = row.bytes;
+    int steps = 0;
+    while (!map->loaded && ++steps < 1000) map->UpdateLoading();
+    EXPECT_TRUE(map->loaded);
+    EXPECT_GT(map->CurrentLayer().dots.size(), 0u);
+    EXPECT_LT(map->CurrentLayer().dots.size(), levels.size());
+    EXPECT_EQ(LogCount(std::string("ERROR: the world map's reading ") + row.why), 1);
+    EXPECT_EQ(LogCount("the levels not read yet are left out of the map"), 1);
+  }
+  LongWork::SetSourcesForTests(nullptr, nullptr);
 }
 
 TEST_F(MapWindowTest, RoomEditorButtonShowsOnlyWhenEnabledAndOpensTheEditor) {
@@ -559,6 +638,28 @@ TEST_F(MapWindowTest, UnlockingMatchesNamesOfTheOpenLayerIgnoringCase) {
   EXPECT_TRUE(Dot(0).unlocked);
   EXPECT_FALSE(Dot(1).unlocked);
   EXPECT_EQ(LogCount("UNLOCKED LEVEL : Deep Reef"), 1);
+}
+
+// Unlocking runs at the game's exit: a dot named again and again unlocks
+// once, in one line, and the work stops when LongWork says so.
+TEST_F(MapWindowTest, UnlockingSaysEachDotOnceAndStopsWhenTheWorkMustEnd) {
+  World({{"a.mc", "level.name = \"Deep Reef\"; level.start_locked();"},
+         {"b.mc", "level.name = \"Shoal\"; level.coord_x = 0.3; level.start_locked();"}});
+  Load();
+  std::vector<std::string> names(100000, "DEEP REEF");
+  names.push_back("shoal");
+  for (bool stopped : {false, true}) {
+    SCOPED_TRACE(stopped ? "stopped" : "whole");
+    logLines.clear();
+    for (size_t i : {0, 1}) Dot(i).Refresh();
+    LongWork::Stretch exit("the exit", 0, 0);
+    if (stopped) exit.Halt(LongWork::Stop::Deadline);
+    map->UnlockLevels(names);
+    EXPECT_TRUE(Dot(0).unlocked);
+    EXPECT_EQ(Dot(1).unlocked, !stopped);
+    EXPECT_EQ(LogCount("UNLOCKED LEVEL : Deep Reef"), 1);
+    EXPECT_EQ(LogCount("ERROR: unlocking stopped after 1024 of 100001 names"), stopped ? 1 : 0);
+  }
 }
 
 TEST_F(MapWindowTest, LeavingACompletedLevelUnlocksTheDotsItNamesOnce) {
