@@ -5,8 +5,10 @@
 // the load's wall and CPU time, the growth of the peak resident set over the
 // load, the peak of the heap the load held through operator new, the fault
 // lines it printed and whether the creature loaded ("ended": the process did
-// not live through the load). A stranger's load must end within 2 s on one core
-// and about 200 MB; run it pinned: `taskset -c 6 bench_stranger_creatures`
+// not live through the load). Rows named "..._first_frame" also add the
+// creature to the dish and time its first frame with the load. A
+// stranger's load must end within 2 s on one core and about 200 MB; run it
+// pinned: `taskset -c 6 bench_stranger_creatures`
 // (--repeat N takes the median of N loads a row, 3 by default).
 //
 // `--seeds DIR` writes each row of the shipped brain instead, as the creature-document fuzz
@@ -116,6 +118,8 @@ struct Row {
   // document's (both optional).
   std::function<void(StrangerCreature&)> edit = nullptr;
   std::function<std::string(const StrangerCreature&)> text = nullptr;
+  // Frames the creature then lives in the dish, timed with its load.
+  int frames = 0;
 
   // `seed`: with the shipped brain (no copied cells), for the fuzz corpora.
   Input Make(const ordered_json& shipped, bool seed) const {
@@ -219,6 +223,11 @@ std::vector<Row> Rows() {
       {"function_values_kept", Changed::CellTop, KeptFunctions(4000), 500},
       {"option_text_returned_kept", Changed::CellTop, ReadOption(FileOptionLabel(0, 1), 4000, true), 0,
        [](StrangerCreature& s) { GiveOptions(s, FileOptions(1, 1, 100000), true); }},
+      // Loaded, then its first frame: pieces that all overlap.
+      {"pieces_4000_overlapping_first_frame", Changed::None, "", 0,
+       [](StrangerCreature& s) { OverlappingPieces(s.document, 1000, 4); }, nullptr, 1},
+      {"pieces_4000_in_72_branches_first_frame", Changed::None, "", 0,
+       [](StrangerCreature& s) { OverlappingPieces(s.document, 72, 56); }, nullptr, 1},
   };
 }
 
@@ -251,7 +260,7 @@ constexpr rlim_t kAddressSpace = rlim_t{6} << 30;
 
 // One load in a child process, so that each starts from the same heap and
 // its peak is its own.
-Figures LoadOnce(const std::string& text) {
+Figures LoadOnce(const std::string& text, int frames) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) std::exit(2);
   const pid_t child = fork();
@@ -284,6 +293,13 @@ Figures LoadOnce(const std::string& text) {
       const double cpuBefore = CpuMs();
       const auto start = std::chrono::steady_clock::now();
       std::unique_ptr<Creature> creature = CreatureDocument::FromJsonText(text, headless.dish);
+      f.loaded = creature != nullptr;
+      if (creature && frames > 0) {
+        Creature* added = creature.get();
+        headless.dish.AddCreature(std::move(creature));
+        headless.Run(frames);
+        if (headless.dish.FindCreatureById(added->id) == added) headless.dish.RemoveCreature(added);
+      }
       f.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
       f.cpuMs = CpuMs() - cpuBefore;
       f.rssMb = static_cast<double>(StatusKb("self", "VmHWM") - rssBefore) / 1024.0;
@@ -291,7 +307,6 @@ Figures LoadOnce(const std::string& text) {
       f.faults = faults.load();
       f.lines = lines;
       f.lineBytes = lineBytes;
-      f.loaded = creature != nullptr;
       if (creature) creature->Destroy();
     }
     const ssize_t written = write(pipeEnds[1], &f, sizeof f);
@@ -446,7 +461,7 @@ int main(int argc, char** argv) {
     const std::string text = row.Make(shipped, false).text;
     std::vector<Figures> runs;
     for (int i = 0; i < repeat; ++i) {
-      runs.push_back(LoadOnce(text));
+      runs.push_back(LoadOnce(text, row.frames));
       // A load of seconds, or one that did not end, is not loaded again.
       if (runs.back().timedOut || runs.back().ended || runs.back().wallMs > 2000) break;
     }

@@ -461,3 +461,27 @@ inline std::string TinyValuesText(nlohmann::ordered_json document, size_t bytes)
   text.replace(text.find("\"TINY-HERE\""), 11, values);
   return text;
 }
+
+// ---- What a creature costs once it is in the dish.
+
+// `branches` branches in all (the most a creature may have: 1000), each a
+// copy of the bobber's small square branch made of `pieces` equal
+// triangles, all laid on the core: every piece's box overlaps every
+// other's, so the physics' first step pairs each piece with each.
+inline void OverlappingPieces(nlohmann::ordered_json& document, int branches, int pieces) {
+  using nlohmann::ordered_json;
+  ordered_json copy = document[2].back();
+  for (const char* key : {"lights", "hull", "marks", "organ", "limb"}) copy.erase(key);
+  copy["verts"] = ordered_json::array();
+  for (int p = 0; p < pieces; ++p) copy["verts"].push_back({1.5, 0.0, -0.75, 1.299, -0.75, -1.299});
+  copy["parent"] = 0;
+  copy["px"] = 0.0;
+  copy["py"] = 0.0;
+  int body = 0;
+  for (const ordered_json& branch : document[2]) body = std::max(body, branch.value("body", 0));
+  for (int number = static_cast<int>(document[2].size()); number < branches; ++number) {
+    copy["branch"] = number;
+    copy["body"] = ++body;
+    document[2].push_back(copy);
+  }
+}
