@@ -429,7 +429,7 @@ std::unique_ptr<Creature> FromJsonText(const std::string& input, DishEngine& dis
       text = &quoted;
     }
     Json::OrderedParseResult parsed = Json::ParseOrdered(*text, CreatureFileLimits::ParseLimits());
-    quoted = std::string();
+    std::string().swap(quoted);  // its buffer too, before the build
     if (parsed.pastLimits) {
       Log("ERROR: refused a creature document: " + parsed.error);
       return nullptr;
