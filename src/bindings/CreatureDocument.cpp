@@ -69,6 +69,10 @@ class DocumentParts final : public BranchPartRecords {
   }
   // The branch refers to the limb already.
   void LimbAddBranch(Limb& limb, Branch& branch) const override { limb.branches.push_back(&branch); }
+  void OrganForgetBranch(IOrgan& organ, Branch& branch) const override {
+    if (auto* known = dynamic_cast<Organ*>(&organ)) std::erase(known->branches, &branch);
+    if (branch.organ == &organ) branch.organ = nullptr;
+  }
 
  private:
   Creature* owner_;
@@ -543,6 +547,14 @@ std::unique_ptr<Creature> Build(ordered_json kept, DishEngine& dish) {
   auto branches =
       BranchRecord::FromJson(document[2], dish, &brain, CollisionGroupFor(creature->id), &parts, &bodies, &refusal);
   brain.noRoomReported = false;
+  // Out of memory before the creature holds them all, the rest go too.
+  struct Unheld {
+    std::vector<std::unique_ptr<Branch>>& branches;
+    const DocumentParts& parts;
+    ~Unheld() {
+      for (auto& branch : branches) BranchRecord::Discard(branch, &parts);
+    }
+  } unheld{branches, parts};
   if (branches.empty()) {
     if (stopped()) return nullptr;
     faults.reset();  // the refusal is always said

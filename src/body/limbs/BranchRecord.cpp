@@ -264,6 +264,37 @@ bool ReadDef(const ordered_json& record, BranchDef& def) {
   return true;
 }
 
+// Branches built and not yet handed on: should the build unwind (out of
+// memory), their bodies leave the world with them rather than outlive them.
+class Unfinished {
+ public:
+  explicit Unfinished(const BranchPartRecords* parts) : parts_(parts) {}
+  Unfinished(const Unfinished&) = delete;
+  Unfinished& operator=(const Unfinished&) = delete;
+  ~Unfinished() {
+    for (auto* list : lists_)
+      if (list != nullptr)
+        for (auto& branch : *list) BranchRecord::Discard(branch, parts_);
+    if (single_ != nullptr && *single_) {
+      std::unique_ptr<Branch> branch = std::move(*single_);
+      BranchRecord::Discard(branch, parts_);
+    }
+  }
+  // At most two lists; watching takes no memory.
+  void Watch(std::vector<std::unique_ptr<Branch>>& list) { lists_[lists_[0] == nullptr ? 0 : 1] = &list; }
+  void Watch(std::unique_ptr<BranchPoly>& branch) { single_ = &branch; }
+  // All handed on: nothing to undo.
+  void Done() {
+    lists_[0] = lists_[1] = nullptr;
+    single_ = nullptr;
+  }
+
+ private:
+  const BranchPartRecords* parts_;
+  std::vector<std::unique_ptr<Branch>>* lists_[2] = {nullptr, nullptr};
+  std::unique_ptr<BranchPoly>* single_ = nullptr;
+};
+
 std::vector<Polygon> RoundPieces(float radius) {
   SvgRef drawing = LoadSvgAsset("limbs/core.svg", 0.5f, 0.5f);
   if (!drawing) return {};
@@ -292,9 +323,11 @@ std::unique_ptr<Branch> Build(const BranchDef& def, Branch* parent, DishEngine& 
     }
   }
   const size_t count = pieces.size();
-  std::unique_ptr<BranchPoly> branch =
-      BranchPoly::Create(dish.physics->world.get(), position, def.angle, std::move(pieces), filter,
-                         def.colour.value_or(Branch::DefaultColor()), false);
+  std::unique_ptr<BranchPoly> branch;
+  Unfinished unfinished(parts);
+  unfinished.Watch(branch);
+  branch = BranchPoly::Create(dish.physics->world.get(), position, def.angle, std::move(pieces), filter,
+                              def.colour.value_or(Branch::DefaultColor()), false);
   const std::string of = std::to_string(branch->unheldPieces) + " of its " + std::to_string(count) + " pieces";
   if (branch->body == nullptr || branch->body->GetFixtureList() == nullptr) {
     unheld = (count == 1 ? std::string("its one piece is") : "its " + std::to_string(count) + " pieces are all") +
@@ -353,6 +386,7 @@ std::unique_ptr<Branch> Build(const BranchDef& def, Branch* parent, DishEngine& 
   if (def.lights) {
     for (auto& light : LightsFromJson(*def.lights)) branch->lights.push_back(std::move(light));
   }
+  unfinished.Done();
   return branch;
 }
 
@@ -384,6 +418,10 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
     return built;
   }
   const int count = static_cast<int>(records.size());
+  std::vector<std::unique_ptr<Branch>> result;
+  Unfinished unfinished(parts);
+  unfinished.Watch(built);
+  unfinished.Watch(result);
   built.resize(records.size());
   std::vector<int> bodyNumbers(records.size(), -1);
   // Each record's branch number and the record whose organ it shares, in
@@ -404,11 +442,7 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
   for (const ordered_json& record : records) {
     // Work that must stop (a load past its time) builds nothing more, and
     // keeps nothing of what it built.
-    if (++read % 64 == 0 && LongWork::Check() != LongWork::Stop::None) {
-      for (auto& branch : built)
-        if (branch) branch->Destroy();
-      return {};
-    }
+    if (++read % 64 == 0 && LongWork::Check() != LongWork::Stop::None) return {};
     BranchDef def;
     def.number = Json::GetInt(record, "branch", 0);
     def.organOf = Json::GetInt(record, "orgid", -1);
@@ -455,7 +489,7 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
     if (built[slot]->organ == nullptr) parts->OrganAddBranch(*organ, *built[slot]);
   }
 
-  std::vector<std::unique_ptr<Branch>> result;
+  result.reserve(static_cast<size_t>(count));
   for (int slot = 0; slot < count; ++slot) {
     std::unique_ptr<Branch>& b = built[slot];
     if (!b) continue;
@@ -471,7 +505,16 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
       Log("ERROR: " + coreWhy);
     }
   }
+  unfinished.Done();
   return result;
+}
+
+void Discard(std::unique_ptr<Branch>& branch, const BranchPartRecords* parts) {
+  if (!branch) return;
+  // The organ hears of the body's end first, as when a creature loses it.
+  branch->Destroy();
+  if (branch->organ != nullptr && parts != nullptr) parts->OrganForgetBranch(*branch->organ, *branch);
+  branch.reset();
 }
 
 }  // namespace BranchRecord
