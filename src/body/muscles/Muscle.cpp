@@ -193,6 +193,7 @@ std::vector<std::unique_ptr<Muscle>> Muscle::FromJson(const ordered_json& sectio
     return c;
   };
 
+  const NeuronsById neurons = IndexNeurons(brain);
   LogFaultLimit faults(kFaultsShown, "the muscle records", "more faulty muscle records were dropped");
   size_t unitsInAll = 0;
   bool full = false;
@@ -211,7 +212,7 @@ std::vector<std::unique_ptr<Muscle>> Muscle::FromJson(const ordered_json& sectio
     muscle->brain = brain;
     muscle->world = world;
     // No "cell" is how a part without a neuron is written: nothing to find.
-    if (entry.contains("cell")) muscle->LinkToNeuronId(Json::GetInt(entry, "cell", 0));
+    if (entry.contains("cell")) muscle->LinkToNeuronId(Json::GetInt(entry, "cell", 0), neurons);
     const ordered_json* units = Json::GetArray(entry, "units");
     const size_t count = units != nullptr ? units->size() : 0;
     // Drops the unit records from n on.
