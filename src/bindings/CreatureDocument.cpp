@@ -39,13 +39,6 @@ namespace {
 
 const char kVersion[] = "0.7.18";
 
-int IndexOf(const std::vector<b2Body*>& bodies, const b2Body* body) {
-  int found = -1;
-  for (size_t i = 0; i < bodies.size(); ++i)
-    if (bodies[i] == body) found = static_cast<int>(i);
-  return found;
-}
-
 // The sub-records of branches that other parts of the body write and read.
 // Organs and limbs read for a creature become its own.
 class DocumentParts final : public BranchPartRecords {
@@ -69,6 +62,10 @@ class DocumentParts final : public BranchPartRecords {
   }
   // The branch refers to the limb already.
   void LimbAddBranch(Limb& limb, Branch& branch) const override { limb.branches.push_back(&branch); }
+  void OrganForgetBranch(IOrgan& organ, Branch& branch) const override {
+    if (auto* known = dynamic_cast<Organ*>(&organ)) std::erase(known->branches, &branch);
+    if (branch.organ == &organ) branch.organ = nullptr;
+  }
 
  private:
   Creature* owner_;
@@ -125,12 +122,12 @@ std::string Refusal(const ordered_json& document) {
   return "";
 }
 
-// Removes the listed (muscle record, unit) entries, in record order, from
-// section [3].
-void DropUnitRecords(ordered_json& muscles, const std::vector<std::pair<size_t, size_t>>& dropped) {
+// Removes the listed (record, entry) pairs, in record order, from the lists
+// under key of a section's records, each list rebuilt once.
+void DropEntries(ordered_json& section, const char* key, const std::vector<std::pair<size_t, size_t>>& dropped) {
   for (size_t i = 0; i < dropped.size();) {
     const size_t record = dropped[i].first;
-    ordered_json& units = muscles[record]["units"];
+    ordered_json& units = section[record][key];
     ordered_json kept = ordered_json::array();
     size_t n = 0;
     for (; i < dropped.size() && dropped[i].first == record; ++i) {
@@ -233,12 +230,19 @@ std::vector<b2Joint*> PruneJoints(const Creature& creature) {
 
 ordered_json JointsToJson(const std::vector<b2Joint*>& joints, const std::vector<b2Body*>& bodies) {
   ordered_json records = ordered_json::array();
+  // Each body's place, found once: the last place of a body counts.
+  std::unordered_map<const b2Body*, int> places;
+  for (size_t i = 0; i < bodies.size(); ++i) places[bodies[i]] = static_cast<int>(i);
+  auto placeOf = [&places](const b2Body* body) {
+    auto found = places.find(body);
+    return found == places.end() ? -1 : found->second;
+  };
   for (b2Joint* joint : joints) {
     ordered_json r = ordered_json::object();
     r["id"] = static_cast<int>(records.size());
     r["t"] = static_cast<int>(joint->GetType());
-    const int a = IndexOf(bodies, joint->GetBodyA());
-    const int b = IndexOf(bodies, joint->GetBodyB());
+    const int a = placeOf(joint->GetBodyA());
+    const int b = placeOf(joint->GetBodyB());
     if (a < 0 || b < 0) Log("ERROR: could not find joint's bodies while saving");
     r["A"] = a;
     r["B"] = b;
@@ -429,7 +433,7 @@ std::unique_ptr<Creature> FromJsonText(const std::string& input, DishEngine& dis
       text = &quoted;
     }
     Json::OrderedParseResult parsed = Json::ParseOrdered(*text, CreatureFileLimits::ParseLimits());
-    quoted = std::string();
+    std::string().swap(quoted);  // its buffer too, before the build
     if (parsed.pastLimits) {
       Log("ERROR: refused a creature document: " + parsed.error);
       return nullptr;
@@ -528,10 +532,7 @@ std::unique_ptr<Creature> Build(ordered_json kept, DishEngine& dish) {
   // The creature's document (what its egg, its return to the workshop and
   // the autosave hold) leaves them out too: loaded again it would drop
   // and log them again at every hatch.
-  for (auto it = dropped.rbegin(); it != dropped.rend(); ++it) {
-    ordered_json& synapses = (*creature->cachedJson)[4][it->first]["syns"];
-    synapses.erase(synapses.begin() + static_cast<std::ptrdiff_t>(it->second));
-  }
+  DropEntries((*creature->cachedJson)[4], "syns", dropped);
   if (stopped()) return nullptr;
 
   // An organ read back without a neuron tries for one again; in a full brain
@@ -543,6 +544,14 @@ std::unique_ptr<Creature> Build(ordered_json kept, DishEngine& dish) {
   auto branches =
       BranchRecord::FromJson(document[2], dish, &brain, CollisionGroupFor(creature->id), &parts, &bodies, &refusal);
   brain.noRoomReported = false;
+  // Out of memory before the creature holds them all, the rest go too.
+  struct Unheld {
+    std::vector<std::unique_ptr<Branch>>& branches;
+    const DocumentParts& parts;
+    ~Unheld() {
+      for (auto& branch : branches) BranchRecord::Discard(branch, &parts);
+    }
+  } unheld{branches, parts};
   if (branches.empty()) {
     if (stopped()) return nullptr;
     faults.reset();  // the refusal is always said
@@ -564,7 +573,7 @@ std::unique_ptr<Creature> Build(ordered_json kept, DishEngine& dish) {
     creature->AdoptMuscle(std::move(muscle));
   // Nor does it keep the motor units left out: a stranger's million unit
   // records would ride along in every undo step, egg and autosave.
-  DropUnitRecords((*creature->cachedJson)[3], droppedUnits);
+  DropEntries((*creature->cachedJson)[3], "units", droppedUnits);
   if (stopped()) return nullptr;
   if (document.size() > 9 && document[9].is_array()) {
     for (auto& photophore : Photophore::FromJson(creature->CollectLights(), document[9], &brain))

@@ -200,8 +200,6 @@ std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain
     owned.push_back(std::move(biobit));
   }
 
-  std::vector<Biobit*> all;
-  for (auto& entry : loaded) all.push_back(entry.first);
   size_t synapses = 0;
   size_t surplusLinks = 0;  // said once: a line per biobit would flood the log
   for (size_t at = 0; at < loaded.size(); ++at) {
@@ -232,7 +230,7 @@ std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain
           if (dropped != nullptr) dropped->emplace_back(recordIndex[at], entryIndex);
           continue;
         }
-        std::unique_ptr<Synapse> synapse = Synapse::FromJson(entry, all, &droppedOptions);
+        std::unique_ptr<Synapse> synapse = Synapse::FromJson(entry, byId, &droppedOptions);
         if (!synapse) continue;
         if (synapse->pre != b) {
           // A synapse always lives with its pre biobit; one filed elsewhere

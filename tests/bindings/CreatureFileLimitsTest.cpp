@@ -227,6 +227,50 @@ TEST_F(CreatureFileLimitsTest, OutOfMemoryInALoadRefusesTheCreature) {
   }
 }
 
+// Out of memory at any line the load prints, each stage's partial work
+// included (branches built and not yet the creature's, motor units made,
+// joints, photophores), the creature is refused and nothing of it stays in
+// the dish. The document has a fault at each stage, so each prints a line.
+TEST_F(CreatureFileLimitsTest, OutOfMemoryAtEveryStageLeavesNothing) {
+  ordered_json document = good;
+  ASSERT_GE(document[2].size(), 3u);
+  ASSERT_FALSE(document[3].empty());
+  document[2][1]["organ"] = {{"type", "aesthetic"}};
+  document[2][2]["spr"] = SpriteList(3, 2, 1);
+  ordered_json bad = document[2][1];
+  bad["branch"] = 999;
+  document[2].insert(document[2].begin() + 2, bad);  // among the built ones
+  document[2].push_back(bad);                        // after them all
+  document[2][0]["orgid"] = 998;
+  document[3][0]["units"].push_back({{"dist", 1}});
+  document[3].push_back(3);
+  document[0].push_back({{"id", 900}, {"t", 8}, {"A", 0}, {"B", 999}});
+  ASSERT_EQ(document.size(), 10u);
+  document[9].push_back(4);
+  const std::string text = AsText(document);
+  size_t lines = 0;
+  SetLogMirror([&](const std::string&) { ++lines; });
+  auto whole = CreatureDocument::FromJsonText(text, dish);
+  ASSERT_TRUE(whole);
+  whole->Destroy();
+  whole.reset();
+  ASSERT_GT(lines, 8u);
+  for (size_t n = 1; n < lines; ++n) {
+    size_t line = 0;
+    SetLogMirror([&](const std::string& said) {
+      logs.push_back(said);
+      if (++line == n) throw std::bad_alloc();
+    });
+    logs.clear();
+    auto loaded = CreatureDocument::FromJsonText(text, dish);
+    const std::string at = std::to_string(n) + ": " + (line >= n ? logs[n - 1] : "(none)");
+    EXPECT_EQ(loaded, nullptr) << at;
+    if (loaded) loaded->Destroy();
+    loaded.reset();
+    ExpectNothingStays(at);
+  }
+}
+
 // Every line a load prints goes through one cap, those printed plain (an
 // unknown light script) as well as the game print's; reaching it is said once.
 TEST_F(CreatureFileLimitsTest, ALoadPrintsAtMostItsCapOfLines) {

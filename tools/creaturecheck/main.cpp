@@ -68,10 +68,13 @@ int CheckSeveral(const std::vector<std::string>& files, long steps) {
   int result = 0;
   SayMemory("(start)", "before any creature");
   for (const std::string& file : files) {
-    std::string text;
-    if (!ReadFile(file, text)) return 2;
-    std::unique_ptr<Creature> loaded = CreatureDocument::FromJsonText(Files::DecodeText(text), headless.dish);
-    text = std::string();
+    std::unique_ptr<Creature> loaded;
+    {
+      // The file's text goes, its buffer with it, once the creature is built.
+      std::string text;
+      if (!ReadFile(file, text)) return 2;
+      loaded = CreatureDocument::FromJsonText(Files::DecodeText(text), headless.dish);
+    }
     if (!loaded) {
       result = 1;
       SayMemory(file, "refused");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 #include "app/files/Assets.h"
 #include "app/Log.h"
@@ -24,12 +25,6 @@ namespace {
 
 const BranchDef kDefaults;
 
-int IndexOf(const std::vector<b2Body*>& bodies, const b2Body* body) {
-  for (size_t i = 0; i < bodies.size(); ++i)
-    if (bodies[i] == body) return static_cast<int>(i);
-  return -1;
-}
-
 std::vector<Vector2> Points(const Polygon& polygon) {
   std::vector<Vector2> points;
   for (const SharedVector2& v : polygon.vertices)
@@ -40,48 +35,59 @@ std::vector<Vector2> Points(const Polygon& polygon) {
 // The branches in writing order: the first root's tree depth by depth, then
 // each further root (a branch whose parent is missing or unwritten) with its
 // own tree. A parent cycle without any root still gets written, from its
-// first branch.
+// first branch. Each branch's place and children are found once.
 std::vector<Branch*> WritingOrder(const std::vector<Branch*>& branches) {
-  std::vector<Branch*> order;
   std::vector<Branch*> left;
+  std::unordered_map<const Branch*, size_t> place;
   for (Branch* b : branches)
-    if (b != nullptr && std::find(left.begin(), left.end(), b) == left.end()) left.push_back(b);
-  auto contains = [](const std::vector<Branch*>& list, const Branch* b) {
-    return std::find(list.begin(), list.end(), b) != list.end();
-  };
-  while (!left.empty()) {
-    Branch* root = left.front();
-    for (Branch* b : left) {
-      if (b->Parent() == nullptr || !contains(left, b->Parent())) {
-        root = b;
-        break;
-      }
+    if (b != nullptr && place.try_emplace(b, left.size()).second) left.push_back(b);
+  std::unordered_map<const Branch*, std::vector<Branch*>> children;  // in list order
+  std::vector<Branch*> roots;                                        // parent missing or not in the list, in list order
+  for (Branch* b : left) {
+    if (b->Parent() != nullptr && place.count(b->Parent()) != 0) {
+      children[b->Parent()].push_back(b);
+    } else {
+      roots.push_back(b);
     }
+  }
+  std::vector<char> placed(left.size(), 0);
+  std::vector<Branch*> order;
+  order.reserve(left.size());
+  size_t nextRoot = 0;
+  size_t nextLeft = 0;
+  auto byPlace = [&place](const Branch* a, const Branch* b) { return place[a] < place[b]; };
+  while (order.size() < left.size()) {
+    // A child of a written branch is written with it: what is left hangs
+    // from nothing written, or from a cycle.
+    while (nextRoot < roots.size() && placed[place[roots[nextRoot]]]) ++nextRoot;
+    while (placed[nextLeft]) ++nextLeft;
+    Branch* root = nextRoot < roots.size() ? roots[nextRoot] : left[nextLeft];
     std::vector<Branch*> level{root};
-    std::vector<Branch*> placed{root};
+    placed[place[root]] = 1;
     while (!level.empty()) {
       order.insert(order.end(), level.begin(), level.end());
       std::vector<Branch*> next;
-      for (Branch* b : left) {
-        if (contains(level, b->Parent()) && !contains(placed, b)) {
+      for (Branch* parent : level) {
+        auto found = children.find(parent);
+        if (found == children.end()) continue;
+        for (Branch* b : found->second) {
+          if (placed[place[b]]) continue;
+          placed[place[b]] = 1;
           next.push_back(b);
-          placed.push_back(b);
         }
       }
+      std::sort(next.begin(), next.end(), byPlace);
       level = std::move(next);
     }
-    std::vector<Branch*> rest;
-    for (Branch* b : left)
-      if (!contains(placed, b)) rest.push_back(b);
-    left = std::move(rest);
   }
   return order;
 }
 
 // The plain record of a live branch; organs already written by an earlier
 // record are named by that record's number.
-BranchDef DefOf(Branch& b, int number, const std::vector<b2Body*>& bodies, const std::map<const Branch*, int>& written,
-                std::map<int, const IOrgan*>& organs, const BranchPartRecords* parts) {
+BranchDef DefOf(Branch& b, int number, const std::unordered_map<const b2Body*, int>& bodies,
+                const std::map<const Branch*, int>& written, std::unordered_map<const IOrgan*, int>& organs,
+                const BranchPartRecords* parts) {
   BranchDef def;
   def.number = number;
   def.shape = b.ShapeKind();
@@ -111,15 +117,10 @@ BranchDef DefOf(Branch& b, int number, const std::vector<b2Body*>& bodies, const
   def.invulnerable = b.invulnerable;
   for (const MuscleMark& m : b.MuscleMarks()) def.marks.push_back(m.local ? *m.local : Vector2());
   if (b.organ != nullptr && parts != nullptr) {
-    for (const auto& [id, organ] : organs) {
-      if (organ == b.organ) {
-        def.organOf = id;
-        break;
-      }
-    }
+    if (auto found = organs.find(b.organ); found != organs.end()) def.organOf = found->second;
     if (def.organOf < 0) {
       def.organ = parts->OrganToJson(*b.organ);
-      organs[number] = b.organ;
+      organs[b.organ] = number;
     }
   }
   if (!b.decorSprites.empty()) def.sprites = SpritesToJson(b.decorSprites);
@@ -132,7 +133,8 @@ BranchDef DefOf(Branch& b, int number, const std::vector<b2Body*>& bodies, const
     auto it = written.find(b.Parent());
     if (it != written.end()) def.parent = it->second;
   }
-  def.body = IndexOf(bodies, b.body);
+  auto body = bodies.find(b.body);
+  def.body = body == bodies.end() ? -1 : body->second;
   return def;
 }
 
@@ -264,6 +266,37 @@ bool ReadDef(const ordered_json& record, BranchDef& def) {
   return true;
 }
 
+// Branches built and not yet handed on: should the build unwind (out of
+// memory), their bodies leave the world with them rather than outlive them.
+class Unfinished {
+ public:
+  explicit Unfinished(const BranchPartRecords* parts) : parts_(parts) {}
+  Unfinished(const Unfinished&) = delete;
+  Unfinished& operator=(const Unfinished&) = delete;
+  ~Unfinished() {
+    for (auto* list : lists_)
+      if (list != nullptr)
+        for (auto& branch : *list) BranchRecord::Discard(branch, parts_);
+    if (single_ != nullptr && *single_) {
+      std::unique_ptr<Branch> branch = std::move(*single_);
+      BranchRecord::Discard(branch, parts_);
+    }
+  }
+  // At most two lists; watching takes no memory.
+  void Watch(std::vector<std::unique_ptr<Branch>>& list) { lists_[lists_[0] == nullptr ? 0 : 1] = &list; }
+  void Watch(std::unique_ptr<BranchPoly>& branch) { single_ = &branch; }
+  // All handed on: nothing to undo.
+  void Done() {
+    lists_[0] = lists_[1] = nullptr;
+    single_ = nullptr;
+  }
+
+ private:
+  const BranchPartRecords* parts_;
+  std::vector<std::unique_ptr<Branch>>* lists_[2] = {nullptr, nullptr};
+  std::unique_ptr<BranchPoly>* single_ = nullptr;
+};
+
 std::vector<Polygon> RoundPieces(float radius) {
   SvgRef drawing = LoadSvgAsset("limbs/core.svg", 0.5f, 0.5f);
   if (!drawing) return {};
@@ -292,9 +325,11 @@ std::unique_ptr<Branch> Build(const BranchDef& def, Branch* parent, DishEngine& 
     }
   }
   const size_t count = pieces.size();
-  std::unique_ptr<BranchPoly> branch =
-      BranchPoly::Create(dish.physics->world.get(), position, def.angle, std::move(pieces), filter,
-                         def.colour.value_or(Branch::DefaultColor()), false);
+  std::unique_ptr<BranchPoly> branch;
+  Unfinished unfinished(parts);
+  unfinished.Watch(branch);
+  branch = BranchPoly::Create(dish.physics->world.get(), position, def.angle, std::move(pieces), filter,
+                              def.colour.value_or(Branch::DefaultColor()), false);
   const std::string of = std::to_string(branch->unheldPieces) + " of its " + std::to_string(count) + " pieces";
   if (branch->body == nullptr || branch->body->GetFixtureList() == nullptr) {
     unheld = (count == 1 ? std::string("its one piece is") : "its " + std::to_string(count) + " pieces are all") +
@@ -353,6 +388,7 @@ std::unique_ptr<Branch> Build(const BranchDef& def, Branch* parent, DishEngine& 
   if (def.lights) {
     for (auto& light : LightsFromJson(*def.lights)) branch->lights.push_back(std::move(light));
   }
+  unfinished.Done();
   return branch;
 }
 
@@ -364,10 +400,13 @@ ordered_json ToJson(const std::vector<Branch*>& branches, const std::vector<b2Bo
                     const BranchPartRecords* parts) {
   ordered_json records = ordered_json::array();
   std::map<const Branch*, int> written;
-  std::map<int, const IOrgan*> organs;
+  std::unordered_map<const IOrgan*, int> organs;
+  // Each body's first place, found once.
+  std::unordered_map<const b2Body*, int> places;
+  for (size_t i = 0; i < bodies.size(); ++i) places.try_emplace(bodies[i], static_cast<int>(i));
   for (Branch* b : WritingOrder(branches)) {
     const int number = static_cast<int>(records.size());
-    records.push_back(WriteRecord(DefOf(*b, number, bodies, written, organs, parts)));
+    records.push_back(WriteRecord(DefOf(*b, number, places, written, organs, parts)));
     written[b] = number;
   }
   return records;
@@ -384,6 +423,10 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
     return built;
   }
   const int count = static_cast<int>(records.size());
+  std::vector<std::unique_ptr<Branch>> result;
+  Unfinished unfinished(parts);
+  unfinished.Watch(built);
+  unfinished.Watch(result);
   built.resize(records.size());
   std::vector<int> bodyNumbers(records.size(), -1);
   // Each record's branch number and the record whose organ it shares, in
@@ -404,11 +447,7 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
   for (const ordered_json& record : records) {
     // Work that must stop (a load past its time) builds nothing more, and
     // keeps nothing of what it built.
-    if (++read % 64 == 0 && LongWork::Check() != LongWork::Stop::None) {
-      for (auto& branch : built)
-        if (branch) branch->Destroy();
-      return {};
-    }
+    if (++read % 64 == 0 && LongWork::Check() != LongWork::Stop::None) return {};
     BranchDef def;
     def.number = Json::GetInt(record, "branch", 0);
     def.organOf = Json::GetInt(record, "orgid", -1);
@@ -455,7 +494,7 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
     if (built[slot]->organ == nullptr) parts->OrganAddBranch(*organ, *built[slot]);
   }
 
-  std::vector<std::unique_ptr<Branch>> result;
+  result.reserve(static_cast<size_t>(count));
   for (int slot = 0; slot < count; ++slot) {
     std::unique_ptr<Branch>& b = built[slot];
     if (!b) continue;
@@ -471,7 +510,16 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
       Log("ERROR: " + coreWhy);
     }
   }
+  unfinished.Done();
   return result;
+}
+
+void Discard(std::unique_ptr<Branch>& branch, const BranchPartRecords* parts) {
+  if (!branch) return;
+  // The organ hears of the body's end first, as when a creature loses it.
+  branch->Destroy();
+  if (branch->organ != nullptr && parts != nullptr) parts->OrganForgetBranch(*branch->organ, *branch);
+  branch.reset();
 }
 
 }  // namespace BranchRecord

@@ -35,6 +35,12 @@ class BranchPartRecords {
   virtual Limb* LimbFromJson(const nlohmann::ordered_json& object, Branch& root) const = 0;
   // Appends a branch to the limb's branch list.
   virtual void LimbAddBranch(Limb& limb, Branch& branch) const = 0;
+  // The branch is freed before any creature held it: the organ, which
+  // outlives it, no longer names it.
+  virtual void OrganForgetBranch(IOrgan& organ, Branch& branch) const {
+    (void)organ;
+    (void)branch;
+  }
 };
 
 // One branch record as plain values: what the reader finds in the document
@@ -105,5 +111,9 @@ nlohmann::ordered_json ToJson(const std::vector<Branch*>& branches, const std::v
 std::vector<std::unique_ptr<Branch>> FromJson(const nlohmann::ordered_json& records, DishEngine& dish, Brain* brain,
                                               int groupIndex, const BranchPartRecords* parts,
                                               BodyNumbers* bodies = nullptr, std::string* refusal = nullptr);
+
+// Frees a built branch that no creature holds yet (a load that unwinds or
+// stops): its body leaves the world and its organ forgets it.
+void Discard(std::unique_ptr<Branch>& branch, const BranchPartRecords* parts);
 
 }  // namespace BranchRecord

@@ -5,6 +5,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unordered_map>
 
 #include "app/Log.h"
 #include "body/limbs/Branch.h"
@@ -125,6 +126,9 @@ void Muscle::Update() {
 
 ordered_json Muscle::ToJson(const std::vector<const Muscle*>& muscles, const std::vector<b2Joint*>& joints) {
   ordered_json section = ordered_json::array();
+  // Each joint's first place, found once.
+  std::unordered_map<const b2Joint*, int> places;
+  for (size_t i = 0; i < joints.size(); ++i) places.try_emplace(joints[i], static_cast<int>(i));
   for (const Muscle* muscle : muscles) {
     ordered_json record = ordered_json::object();
     if (muscle->cell != nullptr) record["cell"] = muscle->cell->Id();
@@ -137,11 +141,11 @@ ordered_json Muscle::ToJson(const std::vector<const Muscle*>& muscles, const std
         u[kLenKeys[i]] = static_cast<double>(unit->len[i]);
         u[kDampKeys[i]] = static_cast<double>(unit->damp[i]);
       }
-      auto found = unit->joint == nullptr ? joints.end() : std::find(joints.begin(), joints.end(), unit->joint);
-      if (found == joints.end()) {
+      auto found = unit->joint == nullptr ? places.end() : places.find(unit->joint);
+      if (found == places.end()) {
         Log("ERROR: could not find muscle joint to save!");
       } else {
-        u["id"] = static_cast<int>(found - joints.begin());
+        u["id"] = found->second;
       }
       units.push_back(std::move(u));
     }
@@ -193,6 +197,7 @@ std::vector<std::unique_ptr<Muscle>> Muscle::FromJson(const ordered_json& sectio
     return c;
   };
 
+  const NeuronsById neurons = IndexNeurons(brain);
   LogFaultLimit faults(kFaultsShown, "the muscle records", "more faulty muscle records were dropped");
   size_t unitsInAll = 0;
   bool full = false;
@@ -211,7 +216,7 @@ std::vector<std::unique_ptr<Muscle>> Muscle::FromJson(const ordered_json& sectio
     muscle->brain = brain;
     muscle->world = world;
     // No "cell" is how a part without a neuron is written: nothing to find.
-    if (entry.contains("cell")) muscle->LinkToNeuronId(Json::GetInt(entry, "cell", 0));
+    if (entry.contains("cell")) muscle->LinkToNeuronId(Json::GetInt(entry, "cell", 0), neurons);
     const ordered_json* units = Json::GetArray(entry, "units");
     const size_t count = units != nullptr ? units->size() : 0;
     // Drops the unit records from n on.

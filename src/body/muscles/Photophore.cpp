@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "app/Log.h"
@@ -96,6 +99,15 @@ std::vector<std::unique_ptr<Photophore>> Photophore::FromJson(const std::vector<
                                                               const ordered_json& records, Brain* brain) {
   std::vector<std::unique_ptr<Photophore>> result;
   if (!records.is_array()) return result;
+  const NeuronsById neurons = IndexNeurons(brain);
+  // The creature's place of each light, by id: a record finds its own in
+  // the creature's order without walking them all.
+  std::unordered_map<int, std::vector<size_t>> placesOf;
+  for (size_t at = 0; at < lights.size(); ++at) {
+    const auto& light = lights[at];
+    if (light != nullptr && light->id >= 1) placesOf[light->id].push_back(at);
+  }
+  std::vector<std::pair<size_t, size_t>> driven;  // (place, times named) of one record
   for (const ordered_json& record : records) {
     if (!record.is_object()) {
       Log("ERROR: a photophore record is not an object; skipped");
@@ -104,17 +116,24 @@ std::vector<std::unique_ptr<Photophore>> Photophore::FromJson(const std::vector<
     auto photophore = std::make_unique<Photophore>();
     photophore->brain = brain;
     // No "cell" is how a part without a neuron is written: nothing to find.
-    if (record.contains("cell")) photophore->LinkToNeuronId(Json::GetInt(record, "cell", 0));
+    if (record.contains("cell")) photophore->LinkToNeuronId(Json::GetInt(record, "cell", 0), neurons);
     // How often each id is named: a light named twice is driven twice.
     std::map<int, size_t> named;
     if (const ordered_json* ids = Json::GetArray(record, "lids")) {
       for (const ordered_json& id : *ids) ++named[Json::AsInt(id, 0)];
     }
-    for (const auto& light : lights) {
-      if (light == nullptr || light->id < 1) continue;
-      auto found = named.find(light->id);
-      if (found == named.end()) continue;
-      for (size_t n = 0; n < found->second && photophore->lights.size() <= kMaxLights; ++n) {
+    driven.clear();
+    for (const auto& [id, times] : named) {
+      auto places = placesOf.find(id);
+      if (places == placesOf.end()) continue;
+      // Each place drives at least once: past the cap the rest cannot count.
+      const size_t kept = std::min(places->second.size(), kMaxLights + 1);
+      for (size_t i = 0; i < kept; ++i) driven.emplace_back(places->second[i], times);
+    }
+    std::sort(driven.begin(), driven.end());
+    for (const auto& [at, times] : driven) {
+      const auto& light = lights[at];
+      for (size_t n = 0; n < times && photophore->lights.size() <= kMaxLights; ++n) {
         photophore->lights.push_back(light);
       }
       if (photophore->lights.size() > kMaxLights) {

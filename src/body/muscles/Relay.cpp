@@ -30,6 +30,25 @@ void Relay::Unbind() {
   cell = nullptr;
 }
 
+Relay::NeuronsById Relay::IndexNeurons(const Brain* brain) {
+  NeuronsById neurons;
+  if (brain == nullptr) return neurons;
+  for (const auto& b : brain->Biobits())
+    if (!b->IsDeleted()) neurons.try_emplace(b->Id(), b.get());
+  return neurons;
+}
+
+bool Relay::LinkToNeuronId(int id, const NeuronsById& neurons) {
+  if (brain != nullptr && id > 0) {
+    if (auto found = neurons.find(id); found != neurons.end()) {
+      SetCell(found->second);
+      return true;
+    }
+  }
+  Log("FAILED to find neuron with id " + std::to_string(id));
+  return false;
+}
+
 bool Relay::LinkToNeuronId(int id) {
   if (brain != nullptr && id > 0) {
     for (const auto& b : brain->Biobits()) {

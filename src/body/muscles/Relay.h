@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "brain/BiobitRelay.h"
 
@@ -22,6 +23,12 @@ class Relay : public BiobitRelay {
   // Binds the first live biobit of the brain with that id; false, logged,
   // when there is none (the relay keeps what it had).
   bool LinkToNeuronId(int id);
+  // The first live biobit of each id in the brain: what LinkToNeuronId finds,
+  // for a load that links many relays.
+  using NeuronsById = std::unordered_map<int, Biobit*>;
+  static NeuronsById IndexNeurons(const Brain* brain);
+  // As LinkToNeuronId, through the index.
+  bool LinkToNeuronId(int id, const NeuronsById& neurons);
   // Makes a soma from somaScript through the installed cell maker and places
   // it near the angle (degrees) on the current ganglion, or else on the first
   // other ganglion with room; nothing when it has a cell or no brain. When no

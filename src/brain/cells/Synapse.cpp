@@ -119,6 +119,13 @@ ordered_json Synapse::ToJson() const {
 
 std::unique_ptr<Synapse> Synapse::FromJson(const ordered_json& record, const std::vector<Biobit*>& biobits,
                                            size_t* droppedOptions) {
+  std::map<int, Biobit*> byId;
+  for (Biobit* b : biobits) byId[b->Id()] = b;  // the last of an id counts
+  return FromJson(record, byId, droppedOptions);
+}
+
+std::unique_ptr<Synapse> Synapse::FromJson(const ordered_json& record, const std::map<int, Biobit*>& byId,
+                                           size_t* droppedOptions) {
   auto synapse = std::make_unique<Synapse>();
   synapse->name = Json::GetString(record, "n");
   if (SynapseScriptRunner* runner = GetSynapseScriptRunner()) synapse->type = runner->TypeKeyByName(synapse->name);
@@ -126,10 +133,8 @@ std::unique_ptr<Synapse> Synapse::FromJson(const ordered_json& record, const std
 
   int preId = Json::GetInt(record, "pre", 0);
   int postId = Json::GetInt(record, "post", 0);
-  for (Biobit* b : biobits) {
-    if (b->Id() == preId) synapse->pre = b;
-    if (b->Id() == postId) synapse->post = b;
-  }
+  if (auto found = byId.find(preId); found != byId.end()) synapse->pre = found->second;
+  if (auto found = byId.find(postId); found != byId.end()) synapse->post = found->second;
   if (!synapse->pre || !synapse->post) {
     ErrorIf(true, "ERROR : synapse could not find its pre/post biobits!!!!");
     if (!synapse->pre) ErrorIf(true, "    pre null! ID " + std::to_string(preId));

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <new>
 #include <nlohmann/json_fwd.hpp>
@@ -47,6 +48,10 @@ class alignas(64) Synapse final {
   // ERROR lines, when pre or post is missing. Options past ChoiceLimits are
   // left out and counted in *droppedOptions when given.
   static std::unique_ptr<Synapse> FromJson(const nlohmann::ordered_json& record, const std::vector<Biobit*>& biobits,
+                                           size_t* droppedOptions = nullptr);
+  // The same with the biobits indexed by id once, as a brain's load does for
+  // all its synapses.
+  static std::unique_ptr<Synapse> FromJson(const nlohmann::ordered_json& record, const std::map<int, Biobit*>& byId,
                                            size_t* droppedOptions = nullptr);
 
   std::shared_ptr<IonChannel> preChannel;   // lives in the pre biobit's channels
