@@ -265,6 +265,17 @@ std::vector<LevelRow> LevelRows() {
        loop + "level.add_creature(s, \"json\", \"egg\"); }"},
       {"egg_262k_sprite_children_each_frame", Globals("s = '[[{\"children\": [' + ('{},' * 262143) + '{}]}]]';"),
        "level.add_creature(s, \"json\", \"egg\");"},
+      // An egg laid at one point, hatched and the hatchling removed: what
+      // the dish, the level and the caches keep of each.
+      {"egg_hatch_remove_each_frame", "",
+       "level.add_creature(\"grappler\", \"egg\", \"pos:600,400\"); level.hatch_all_eggs(); level.order66();"},
+      {"egg_hatch_remove_loop", "",
+       loop + "level.add_creature(\"grappler\", \"egg\", \"pos:600,400\"); level.hatch_all_eggs(); "
+              "level.order66(); }"},
+      {"egg_hatch_remove_live_loop", Globals(""),
+       "if (n == 0) { n = 1; level.toggle_live(); }" + loop +
+           "level.add_creature(\"grappler\", \"egg\", \"pos:600,400\"); level.hatch_all_eggs(); "
+           "level.order66(); }"},
       {"beacon_327k_names_check_distance_loop", Globals("s = 'b' * 327000;"),
        "if (n == 0) { n = 1; var i = 0; while (i < 64) { level.add_beacon(s + i, 100, 100); i = i + 1; } }" + loop +
            "level.check_distance(s + 5, \"player\"); }"},

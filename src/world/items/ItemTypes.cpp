@@ -63,8 +63,7 @@ DishItem* PlaceFrom(DishEngine& dish, const std::string& tileset, const std::str
 }
 }  // namespace
 
-ItemEgg* ItemEgg::Spawn(DishEngine& dish, const Vector2& position, const nlohmann::ordered_json& document,
-                        bool isPlayerEgg) {
+ItemEgg* ItemEgg::Spawn(DishEngine& dish, const Vector2& position, nlohmann::ordered_json document, bool isPlayerEgg) {
   Tileset* game = FindTileset("game");
   Tile* tile = game != nullptr ? game->GetTile("egg", -1) : nullptr;
   if (tile == nullptr) return nullptr;
@@ -72,7 +71,7 @@ ItemEgg* ItemEgg::Spawn(DishEngine& dish, const Vector2& position, const nlohman
   if (ErrorIf(room == nullptr, "no room to lay an egg into")) return nullptr;
   auto* egg = dynamic_cast<ItemEgg*>(dish.FindItemById(tile->Spawn(dish, *room, position)));
   if (egg == nullptr) return nullptr;
-  egg->creatureJson = document;
+  egg->creatureJson = std::move(document);
   if (isPlayerEgg) {
     egg->playerEgg = true;
     egg->layingPress = true;

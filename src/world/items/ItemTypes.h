@@ -32,11 +32,10 @@ class ItemEgg : public Item {
 
   // A random "egg" tile of the tileset "game" placed at the position,
   // holding the document. None when there is no such tile or it makes no egg.
-  static ItemEgg* Spawn(DishEngine& dish, const Vector2& position, const nlohmann::ordered_json& creatureJson,
-                        bool playerEgg);
-  // The same from document text; text that is not a JSON array, or holds
-  // more than a level's creature may (LevelCreatureLimits), is refused
-  // (logged) and makes no egg. `size` gets what the egg keeps.
+  static ItemEgg* Spawn(DishEngine& dish, const Vector2& position, nlohmann::ordered_json creatureJson, bool playerEgg);
+  // The same from document text; text that is not a JSON array, or passes
+  // the creature document's table of limits (CreatureFileLimits), is
+  // refused (logged) and makes no egg. `size` gets what the egg keeps.
   static ItemEgg* FromJsonText(DishEngine& dish, const Vector2& position, const std::string& text, bool playerEgg,
                                LevelCreatureSize* size = nullptr);
   // What the game window does with the player's hatchling (makes it its

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <set>
 
 #include "app/FontNames.h"
 #include "app/Key.h"
@@ -25,6 +26,7 @@
 #include "world/DishCamera.h"
 #include "world/GameWindow.h"
 #include "world/GameWorkshop.h"
+#include "world/items/ItemTypes.h"
 #include "world/levels/LevelHost.h"
 #include "world/levels/LevelScriptInterface.h"
 #include "world/map/MapWindow.h"
@@ -92,6 +94,35 @@ bool Level::KeepInSlot(const std::string& slot, int64_t bytes) {
   }
   allowance_->TryKeep(counted);
   return false;
+}
+
+void Level::GiveBack(int64_t bytes) {
+  if (allowance_) allowance_->Release(bytes);
+}
+
+void Level::KeepWhileInDish(int id, int64_t bytes) {
+  if (allowance_) keptInDish_[id] += bytes;
+}
+
+void Level::GiveBackGone(const DishEngine& dish) {
+  if (keptInDish_.empty()) return;
+  // One walk of the dish, however many ids are held: the held ones are at
+  // most the creatures and eggs a level may have at once, and a few gone.
+  std::set<int> live;
+  for (const auto& creature : dish.creatures) {
+    if (!creature->IsDestroyed()) live.insert(creature->Id());
+  }
+  for (const auto& item : dish.items) {
+    if (!item->dead && dynamic_cast<const ItemEgg*>(item.get()) != nullptr) live.insert(item->id);
+  }
+  for (auto held = keptInDish_.begin(); held != keptInDish_.end();) {
+    if (live.count(held->first) > 0) {
+      ++held;
+      continue;
+    }
+    GiveBack(held->second);
+    held = keptInDish_.erase(held);
+  }
 }
 
 void Level::InitFromScript(const std::string& path) {
@@ -327,6 +358,7 @@ void Level::Enclose() {
 }
 
 void Level::Update() {
+  if (reads_.host != nullptr && reads_.host->Dish() != nullptr) GiveBackGone(*reads_.host->Dish());
   RunScriptEvent(kUpdate, "");
   GameWindow* window = CurrentGameWindow(reads_.objects);
   ZelCanvas* zel = window != nullptr ? window->Zel() : nullptr;

@@ -21,6 +21,7 @@
 #include "world/races/RaceEnd.h"
 #include "world/levels/TutorialPointer.h"
 
+class DishEngine;
 class LevelScriptInterface;
 class VMScope;
 class ZelGuiLabel;
@@ -94,6 +95,14 @@ class Level final : public ILevel {
   // the bytes counted for the slot before are given back first. False, the
   // slot's count unchanged, past the allowance.
   bool KeepInSlot(const std::string& slot, int64_t bytes);
+  // Gives back what Keep counted, once the game lets go of it.
+  void GiveBack(int64_t bytes);
+  // What Keep counted for an egg or creature the level put in the dish
+  // under that id stays counted while a live egg or creature of the id is
+  // there (a hatchling takes its egg's id), and is given back once none is
+  // (GiveBackGone), so a level that adds and removes them goes on.
+  void KeepWhileInDish(int id, int64_t bytes);
+  void GiveBackGone(const DishEngine& dish);
 
   // Complete until Uncomplete; the win stays earned after that.
   bool IsComplete() const { return complete_; }
@@ -154,4 +163,5 @@ class Level final : public ILevel {
   LevelReads reads_;  // handed on to its script, its dot and its pointer
   std::unique_ptr<ScriptAllowance> allowance_;
   std::map<std::string, int64_t> keptInSlots_;  // bytes counted for each slot
+  std::map<int, int64_t> keptInDish_;           // bytes counted for each id of the dish
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/Log.h"
+#include "bindings/CreatureFileLimits.h"
 #include "platform/data/Json.h"
 #include "script/ScriptLimits.h"
 #include "world/CreatureFiles.h"
@@ -11,69 +12,27 @@
 
 namespace {
 
-// One, and one for each comma, colon or opening bracket outside a string:
-// a value brings at most three of them (`, "k": [`), so a text that counts
-// more than three times the most values holds more than the most values.
-size_t StructureCount(const std::string& text) {
-  size_t count = 1;
-  bool inString = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        inString = false;
-      }
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == ',' || c == ':' || c == '[' || c == '{') {
-      ++count;
-    }
-  }
-  return count;
-}
-
-bool SpriteChildrenKey(const std::string& key) { return key == "children" || key == "cld"; }
-
-}  // namespace
-
-bool LevelCreatureDocumentFits(const nlohmann::ordered_json& document, const std::string& what,
-                               LevelCreatureSize* size) {
-  LevelCreatureSize seen;
+// What the parsed document keeps: each value, its texts and its keys. The
+// document has kept to the table, so the walk is short.
+int64_t KeptBytes(const nlohmann::ordered_json& document) {
+  int64_t bytes = 0;
   std::vector<const nlohmann::ordered_json*> open{&document};
-  while (!open.empty() && seen.values <= LevelCreatureLimits::kMostValues &&
-         seen.spriteChildren <= LevelCreatureLimits::kMostSpriteChildren) {
+  while (!open.empty()) {
     const nlohmann::ordered_json* value = open.back();
     open.pop_back();
-    ++seen.values;
-    seen.bytes += LevelCreatureLimits::kValueBytes;
-    if (value->is_string()) seen.bytes += static_cast<int64_t>(value->get_ref<const std::string&>().size());
+    bytes += LevelCreatureSize::kValueBytes;
+    if (value->is_string()) bytes += static_cast<int64_t>(value->get_ref<const std::string&>().size());
     if (value->is_array()) {
       for (const auto& element : *value) open.push_back(&element);
     } else if (value->is_object()) {
       for (const auto& [key, member] : value->items()) {
-        seen.bytes += static_cast<int64_t>(key.size());
-        if (SpriteChildrenKey(key) && member.is_array()) seen.spriteChildren += member.size();
+        bytes += static_cast<int64_t>(key.size());
         open.push_back(&member);
       }
     }
   }
-  if (seen.values > LevelCreatureLimits::kMostValues) {
-    Log("ERROR: refused " + what + ": more than " + std::to_string(LevelCreatureLimits::kMostValues) +
-        " values, more than a creature may have");
-    return false;
-  }
-  if (seen.spriteChildren > LevelCreatureLimits::kMostSpriteChildren) {
-    Log("ERROR: refused " + what + ": more than " + std::to_string(LevelCreatureLimits::kMostSpriteChildren) +
-        " sprite children, more than a creature may have");
-    return false;
-  }
-  if (size != nullptr) *size = seen;
-  return true;
+  return bytes;
 }
-
-namespace {
 
 // An egg's document must be an array; its one line says no egg was made.
 std::optional<nlohmann::ordered_json> ReadDocument(const std::string& text, const std::string& what, bool egg,
@@ -83,15 +42,13 @@ std::optional<nlohmann::ordered_json> ReadDocument(const std::string& text, cons
     return std::nullopt;
   }
   if (!CreatureTextFits(text.size(), what)) return std::nullopt;
-  // Looked over and parsed by its bytes.
+  // Parsed by its bytes.
   ScriptLimits::ChargeStatements(static_cast<int64_t>(text.size()) / LevelBudget::kTextBytesPerStatement);
-  if (StructureCount(text) > 3 * LevelCreatureLimits::kMostValues + 1) {
-    Log("ERROR: refused " + what + ": more than " + std::to_string(LevelCreatureLimits::kMostValues) +
-        " values, more than a creature may have");
+  Json::OrderedParseResult parsed = Json::ParseOrdered(text, CreatureFileLimits::ParseLimits());
+  if (parsed.pastLimits) {
+    Log("ERROR: refused " + what + ": " + parsed.error);
     return std::nullopt;
   }
-  // The checked reader: bounded depth, no throw.
-  Json::OrderedParseResult parsed = Json::ParseOrdered(text);
   if (egg && (!parsed.Ok() || !parsed.value.is_array())) {
     Log("ERROR: " + what + " must be a JSON array; no egg made");
     return std::nullopt;
@@ -100,7 +57,11 @@ std::optional<nlohmann::ordered_json> ReadDocument(const std::string& text, cons
     Log("ERROR: " + what + " is not JSON: " + parsed.error);
     return std::nullopt;
   }
-  if (!LevelCreatureDocumentFits(parsed.value, what, size)) return std::nullopt;
+  if (std::string why = CreatureFileLimits::Check(parsed.value); !why.empty()) {
+    Log("ERROR: refused " + what + ": " + why);
+    return std::nullopt;
+  }
+  if (size != nullptr) size->bytes = KeptBytes(parsed.value);
   return std::move(parsed.value);
 }
 

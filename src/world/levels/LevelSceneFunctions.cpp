@@ -235,6 +235,19 @@ bool LevelDishIsFull(const DishEngine& dish) {
       "Level script tried to add more than " + std::to_string(LevelBudget::kMostCreatures) + " creatures and eggs.");
 }
 
+// Counts what an egg or creature about to be put in the dish keeps, after
+// what those gone from it kept is given back.
+bool KeepForDishMember(LevelScriptInterface& script, const DishEngine& dish, const std::string& call, int64_t bytes) {
+  if (script.level != nullptr) script.level->GiveBackGone(dish);
+  return script.Keep(call, bytes);
+}
+
+// What KeepForDishMember counted for one that was not made, given back.
+Ref<VMValue> GiveBackUnmade(LevelScriptInterface& script, int64_t bytes, const Ref<VMValue>& result) {
+  if (script.level != nullptr) script.level->GiveBack(bytes);
+  return result;
+}
+
 Ref<VMValue> LevelAddCreature(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.add_creature", arguments, 2, -1);
   const std::string name = RawText(arguments, 0);
@@ -262,20 +275,21 @@ Ref<VMValue> LevelAddCreature(LevelScriptInterface& script, const VMArgs& argume
   if (ErrorIf(data.empty(), "Could not retrieve json data for level-made creature.")) return none;
 
   // Held to what a creature may hold before anything is built or kept,
-  // and what the egg or the creature keeps counts for the level.
+  // and what the egg or the creature keeps counts for the level while it
+  // stays in the dish.
   LevelCreatureSize size;
   std::optional<nlohmann::ordered_json> document =
       tags.egg ? ReadLevelEggDocument(data, &size) : ReadLevelCreatureDocument(data, "the level's creature", &size);
-  if (!document || !script.Keep("level.add_creature", size.bytes)) return none;
+  if (!document || !KeepForDishMember(script, *dish, "level.add_creature", size.bytes)) return none;
   int id = 0;
   if (tags.egg) {
     ItemEgg* egg = ItemEgg::Spawn(*dish, tags.position, std::move(*document), tags.player);
-    if (egg == nullptr) return none;
+    if (egg == nullptr) return GiveBackUnmade(script, size.bytes, none);
     if (!tags.json) egg->creatureName = name;
     id = egg->id;
   } else {
     std::unique_ptr<Creature> made = ReadUntrustedCreature(*dish, *document);
-    if (!made) return none;
+    if (!made) return GiveBackUnmade(script, size.bytes, none);
     if (!tags.json) made->name = name;
     made->SetPosition(tags.position, 0.0f);
     id = made->id;
@@ -286,6 +300,7 @@ Ref<VMValue> LevelAddCreature(LevelScriptInterface& script, const VMArgs& argume
   if (tags.player && script.level != nullptr) {
     script.level->SetStartPosition(tags.position);
   }
+  if (script.level != nullptr) script.level->KeepWhileInDish(id, size.bytes);
   Log("Created creature with ID " + std::to_string(id));
   return VMValue::FromString(std::to_string(id));
 }
@@ -302,10 +317,11 @@ Ref<VMValue> LevelAddContestantCreature(LevelScriptInterface& script, const VMAr
   if (name.empty() || json.empty()) return nothing;
   LevelCreatureSize size;
   std::optional<nlohmann::ordered_json> document = ReadLevelEggDocument(json, &size);
-  if (!document || !script.Keep("level.add_contestant_creature", size.bytes)) return nothing;
+  if (!document || !KeepForDishMember(script, *dish, "level.add_contestant_creature", size.bytes)) return nothing;
   ItemEgg* egg = ItemEgg::Spawn(*dish, MarkerOf(*dish, marker), std::move(*document), false);
-  if (egg == nullptr) return nothing;
+  if (egg == nullptr) return GiveBackUnmade(script, size.bytes, nothing);
   egg->creatureName = name;
+  if (script.level != nullptr) script.level->KeepWhileInDish(egg->id, size.bytes);
   return VMValue::FromString(std::to_string(egg->id));
 }
 

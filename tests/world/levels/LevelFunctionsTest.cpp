@@ -11,6 +11,7 @@
 #include "app/GameMode.h"
 #include "bindings/ScriptBindings.h"
 #include "body/Creature.h"
+#include "bindings/CreatureFileLimits.h"
 #include "body/dish/DishEngine.h"
 #include "gui/ZelCanvas.h"
 #include "gui/widgets/ZelGuiGraphic.h"
@@ -451,25 +452,27 @@ TEST_F(LevelFunctionsTest, CreaturesThatCannotBeMadePlaceNothing) {
   EXPECT_TRUE(Eggs().empty());
 }
 
-// A level's creature document, made or kept in an egg, is held to what a
-// creature may hold, sprite children included (one add_creature of a
-// sprite with 262,144 children: +552 MB; eggs of JSON arrays of 8 MB: +1.6
-// GB), before it is parsed where the text shows it; and what each keeps
+// A level's creature document, made or kept in an egg, is held to the
+// creature document's table of limits, sprite children included (one
+// add_creature of a sprite with 262,144 children: +552 MB; eggs of JSON
+// arrays of 8 MB: +1.6 GB), the parse stopping at them; and what each keeps
 // counts against the level's allowance.
 TEST_F(LevelFunctionsTest, ALevelsCreatureDocumentsAreHeldToWhatACreatureMayHold) {
   std::string manyValues = "[";
-  for (size_t i = 0; i < LevelCreatureLimits::kMostValues; ++i) manyValues += "[0],";
+  for (size_t i = 0; i < CreatureFileLimits::kValues; ++i) manyValues += "0,";
   manyValues += "0]";
-  std::string manyChildren = "[[{\"children\": [";
-  for (size_t i = 0; i <= LevelCreatureLimits::kMostSpriteChildren; ++i) manyChildren += (i > 0 ? ",0" : "0");
-  manyChildren += "]}]]";
+  std::string manyChildren = "[[], [], [{\"spr\": [{\"children\": [";
+  for (size_t i = 0; i <= CreatureFileLimits::kSpriteChildren; ++i) manyChildren += (i > 0 ? ",{}" : "{}");
+  manyChildren += "]}]}]]";
   const struct {
     const char* what;
     std::string json;
-    const char* line;
+    std::string line;
   } documents[] = {
-      {"values", manyValues, "values, more than a creature may have"},
-      {"sprite children", manyChildren, "sprite children, more than a creature may have"},
+      {"bytes", "[" + std::string(CreatureFileLimits::kTextBytes, ' ') + "]", " a creature may have"},
+      {"values", manyValues, "it holds more than " + std::to_string(CreatureFileLimits::kValues) + " values"},
+      {"sprite children", manyChildren,
+       "a sprite has more than " + std::to_string(CreatureFileLimits::kSpriteChildren) + " children"},
   };
   for (const auto& document : documents) {
     for (const char* tags : {"\"json\"", "\"json\", \"egg\""}) {
@@ -496,6 +499,57 @@ TEST_F(LevelFunctionsTest, ALevelsCreatureDocumentsAreHeldToWhatACreatureMayHold
   EXPECT_LT(Eggs().size(), 20u);
   EXPECT_LE(level->Allowance()->Kept(), level->budget.kept);
   EXPECT_EQ(seen.Count("refused level.add_creature"), 1);
+}
+
+// What an egg or creature keeps was never given back, so a level that
+// adds and removes them was refused once the sum passed its allowance: the
+// count goes with the egg to its hatchling and back when it leaves.
+TEST_F(LevelFunctionsTest, WhatAnEggOrCreatureKeptIsGivenBackWhenItGoes) {
+  LevelCreatureSize one;
+  ASSERT_TRUE(ReadLevelEggDocument(BaseCreatureText(), &one));
+  // Twelve eggs or creatures each, four times what the allowance holds at once.
+  const struct {
+    const char* what;
+    int frames;
+    const char* frame;  // adds and removes
+  } rows[] = {
+      {"egg hatched, then removed", 12,
+       "level.add_creature(\"pip\", \"egg\"); level.hatch_all_eggs(); level.order66();"},
+      {"creature removed", 12, "level.add_creature(\"pip\", \"nest\"); level.order66();"},
+      {"in one run", 1,
+       "var i = 0; while (i < 12) { level.add_creature(\"pip\", \"egg\"); level.hatch_all_eggs(); "
+       "level.order66(); i = i + 1; }"},
+  };
+  for (const auto& row : rows) {
+    WorldLog seen;
+    roots.WriteData("levels/t/level.mc", LevelText("", std::string("if (level.stage != \"on\") { level.stage = \"on\"; "
+                                                                   "level.load_room(\"start\"); } ") +
+                                                           row.frame));
+    EmptyAssetCaches();
+    level = std::make_unique<Level>(shared.Objects());
+    level->budget.kept = 4 * one.bytes;
+    level->InitFromScript("t/level.mc");
+    const int64_t before = level->Allowance()->Kept();
+    for (int frame = 0; frame < row.frames; ++frame) {
+      level->Update();
+      dish.KeepCreaturesInRoom();
+      dish.UpdateItems();
+    }
+    EXPECT_EQ(seen.Count("refused level.add_creature"), 0) << row.what;
+    EXPECT_EQ(seen.Count("Created creature with ID"), 12) << row.what;
+    // All gone: what stays counted is the level's own (its variable).
+    level->GiveBackGone(dish);
+    EXPECT_LT(level->Allowance()->Kept() - before, one.bytes / 4) << row.what;
+  }
+  // One still in the dish keeps its count: a hatchling takes its egg's.
+  Update("level.load_room(\"start\"); level.add_creature(\"pip\", \"egg\"); level.hatch_all_eggs();");
+  const int64_t held = level->Allowance()->Kept();
+  level->GiveBackGone(dish);
+  EXPECT_EQ(level->Allowance()->Kept(), held);
+  ASSERT_FALSE(dish.creatures.empty());
+  dish.creatures.back()->Destroy();
+  level->GiveBackGone(dish);
+  EXPECT_EQ(level->Allowance()->Kept(), held - one.bytes);
 }
 
 // Beacon names were lower-cased on every lookup (64 beacons of 327 kB
