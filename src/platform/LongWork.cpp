@@ -55,7 +55,10 @@ Stretch::Stretch(const char* what, int64_t deadlineMs, int64_t memoryBytes)
       ceilingBytes_(memoryBytes > 0 ? memoryBytes : 0),
       outer_(innermost) {
   // Inside a stopped stretch, work stays stopped.
-  if (outer_) stopped_ = outer_->stopped_ == LongWork::Stop::EndAsked ? LongWork::Stop::None : outer_->stopped_;
+  if (outer_ && outer_->stopped_ != LongWork::Stop::EndAsked && outer_->stopped_ != LongWork::Stop::None) {
+    stopped_ = outer_->stopped_;
+    cause_ = outer_->cause_ ? outer_->cause_ : outer_;
+  }
   innermost = this;
 }
 
@@ -69,6 +72,7 @@ int64_t Stretch::ElapsedMs() const { return NowMs() - startMs_; }
 
 std::string Stretch::Why() const {
   if (stopped_ == LongWork::Stop::None) return "";
+  if (cause_) return cause_->Why();
   return std::string(what_) + " " + Describe(stopped_, deadlineMs_ ? deadlineMs_ - startMs_ : 0, ceilingBytes_);
 }
 
@@ -99,6 +103,7 @@ Stop Check() {
   }
   // An outer stretch's stop reaches every stretch inside it.
   Stop found = Stop::None;
+  const Stretch* cause = nullptr;
   Stretch* chain[64];
   int depth = 0;
   for (Stretch* s = inner; s && depth < 64; s = s->outer_) chain[depth++] = s;
@@ -107,8 +112,14 @@ Stop Check() {
     if (s->stopped_ == Stop::None && readMemory && s->ceilingBytes_ &&
         lastMemory - s->startRssBytes_ > s->ceilingBytes_)
       s->stopped_ = Stop::Memory;
-    if (s->stopped_ == Stop::None && found != Stop::None) s->stopped_ = found;
-    if (s->stopped_ != Stop::None) found = s->stopped_;
+    if (s->stopped_ == Stop::None && found != Stop::None) {
+      s->stopped_ = found;
+      s->cause_ = cause;
+    }
+    if (s->stopped_ != Stop::None && found == Stop::None) {
+      found = s->stopped_;
+      cause = s->cause_ ? s->cause_ : s;
+    }
   }
   return inner->stopped_;
 }

@@ -29,7 +29,9 @@ class Stretch {
   // Why it stopped (None while it runs within its limits). Checks nothing
   // itself: work that wants the verdict now calls Check.
   LongWork::Stop Stopped() const { return stopped_; }
-  // The one line that says why it stopped ("took more than 2000 ms"), or "".
+  // The one line that says why it stopped ("the load took more than
+  // 2000 ms"), or "": a stop that came from an enclosing stretch says that
+  // stretch's reason.
   std::string Why() const;
   // Milliseconds of wall time since it began.
   int64_t ElapsedMs() const;
@@ -46,6 +48,7 @@ class Stretch {
   int64_t startRssBytes_;
   int64_t ceilingBytes_;  // growth allowed, 0 for none
   LongWork::Stop stopped_ = LongWork::Stop::None;
+  const Stretch* cause_ = nullptr;  // the enclosing stretch it stopped with, if any
   Stretch* outer_;
 };
 

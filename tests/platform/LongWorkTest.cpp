@@ -50,9 +50,12 @@ TEST(LongWork, AnOuterStretchsStopReachesTheWorkInside) {
     fakeMs += 101;
     EXPECT_EQ(LongWork::Check(), LongWork::Stop::Deadline);
     EXPECT_EQ(inner.Stopped(), LongWork::Stop::Deadline);
-    // A stretch begun inside a stopped one starts stopped.
+    // A stretch begun inside a stopped one starts stopped; both say the
+    // enclosing stretch's reason, not a deadline of their own.
     LongWork::Stretch later("another run", 1000, 0);
     EXPECT_EQ(later.Stopped(), LongWork::Stop::Deadline);
+    EXPECT_EQ(inner.Why(), "the load took more than 100 ms");
+    EXPECT_EQ(later.Why(), "the load took more than 100 ms");
   }
   EXPECT_EQ(LongWork::Current(), &outer);
   EXPECT_EQ(outer.Stopped(), LongWork::Stop::Deadline);
