@@ -15,9 +15,9 @@
 class ScriptAllowance {
  public:
   explicit ScriptAllowance(int64_t limitBytes);
-  // Forgets the names its runs made and its programs used (they must be
-  // gone by then: the names' texts are); what it made and is still held
-  // counts to no one from then on.
+  // Forgets the names its runs made and those its programs were first to
+  // use (a function of its that outlives it still runs, reading them as
+  // empty); what it made and is still held counts to no one from then on.
   ~ScriptAllowance();
   ScriptAllowance(const ScriptAllowance&) = delete;
   ScriptAllowance& operator=(const ScriptAllowance&) = delete;
