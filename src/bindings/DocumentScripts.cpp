@@ -98,7 +98,8 @@ bool DocumentScripts::Add(ScriptKind kind, int64_t statedHash, const std::string
   script->document = this;
   // Its syntax errors in a few lines: a 32 KiB text may hold thousands.
   ScopedScriptPrintCap quiet(20);
-  const ScopedAllowance counted(&allowance);
+  // The names its programs are first to use are the document's, and go with it.
+  const ScopedCompile counted(&allowance);
   if (!script->Compile()) {
     Log("ERROR: the creature document's " + what + " cannot be read; it is left out");
     return false;

@@ -859,7 +859,7 @@ ParserNode* Parser2::ParseDeleteTargets() {
 ParserNode* Parser2::ParseIdentifier() {
   ParserNode* node = NewNode(NodeType::Ident);
   node->line = current_.line;
-  node->atom = VMAtoms::Intern(current_.text);
+  node->atom = VMAtoms::InternProgramName(current_.text);
   node->text = VMAtoms::String(node->atom);
   NextToken();
   return node;

@@ -19,7 +19,7 @@ ScriptAllowance::ScriptAllowance(int64_t limitBytes) {
 }
 
 ScriptAllowance::~ScriptAllowance() {
-  ForgetNames();
+  VMAtoms::Forget(id_, true);
   VMKeeper& entry = Entry(id_);
   // What it made and is still held counts to no one now.
   entry.limit = INT64_MAX;
@@ -41,14 +41,21 @@ void ScriptAllowance::Release(int64_t bytes) { VMKeep::Count(id_, -bytes); }
 
 void ScriptAllowance::CountCalls(int64_t bytes) { Entry(id_).bytesPerCall = bytes; }
 
-void ScriptAllowance::ForgetNames() { VMAtoms::Forget(id_); }
+void ScriptAllowance::ForgetNames() { VMAtoms::Forget(id_, false); }
 
-ScopedAllowance::ScopedAllowance(ScriptAllowance* allowance) : saved_(vmMemory.keepers.current) {
+ScopedAllowance::ScopedAllowance(ScriptAllowance* allowance)
+    : saved_(vmMemory.keepers.current), savedProgramNames_(vmMemory.keepers.programNames) {
   vmMemory.keepers.current = allowance ? allowance->Id() : 0;
+  vmMemory.keepers.programNames = false;
   VMKeep::Recheck();
 }
 
 ScopedAllowance::~ScopedAllowance() {
   vmMemory.keepers.current = saved_;
+  vmMemory.keepers.programNames = savedProgramNames_;
   VMKeep::Recheck();
+}
+
+ScopedCompile::ScopedCompile(ScriptAllowance* allowance) : allowance_(allowance) {
+  vmMemory.keepers.programNames = allowance != nullptr;
 }

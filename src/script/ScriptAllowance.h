@@ -15,8 +15,9 @@
 class ScriptAllowance {
  public:
   explicit ScriptAllowance(int64_t limitBytes);
-  // Forgets the names its runs made; what it made and is still held counts
-  // to no one from then on.
+  // Forgets the names its runs made and those its programs were first to
+  // use (a function of its that outlives it still runs, reading them as
+  // empty); what it made and is still held counts to no one from then on.
   ~ScriptAllowance();
   ScriptAllowance(const ScriptAllowance&) = delete;
   ScriptAllowance& operator=(const ScriptAllowance&) = delete;
@@ -38,7 +39,7 @@ class ScriptAllowance {
   // Takes the names the owner's runs made out of the interpreter's name
   // table (a stranger's keys must not stay for good): their texts are
   // freed, and the owner's tables keep their entries under names no text
-  // finds again.
+  // finds again. The names its programs use stay while it lives.
   void ForgetNames();
   // The owner's number in the interpreter's table (never 0, never reused).
   uint32_t Id() const { return id_; }
@@ -48,7 +49,8 @@ class ScriptAllowance {
 };
 
 // Puts an owner's allowance in force for the runs inside it (none: the
-// game's own), restoring the one before.
+// game's own), restoring the one before. What it compiles uses the game's
+// names.
 class ScopedAllowance {
  public:
   explicit ScopedAllowance(ScriptAllowance* allowance);
@@ -58,4 +60,16 @@ class ScopedAllowance {
 
  private:
   uint32_t saved_;
+  bool savedProgramNames_;
+};
+
+// Puts an owner's allowance in force for the compiles inside it, and gives
+// it the names its programs are first to use, which go when it does (none:
+// the game's, kept for good).
+class ScopedCompile {
+ public:
+  explicit ScopedCompile(ScriptAllowance* allowance);
+
+ private:
+  ScopedAllowance allowance_;
 };

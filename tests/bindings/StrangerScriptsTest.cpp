@@ -338,4 +338,31 @@ TEST_F(StrangerScripts, KeptFunctionValuesCount) {
   EXPECT_GE(kept(KeptFunctions(1000)) - kept(numbers), 7 * 1000 * 32);
 }
 
+// The names a stranger's scripts use stay while its creature lives (its
+// cells run them after the load) and leave the name table with it.
+TEST_F(StrangerScripts, TheNamesOfItsScriptsLeaveWithTheCreature) {
+  const ordered_json shipped =
+      ordered_json::parse(Files::LoadText(SourceDir() + "/data/creatures/bobber.json").value_or("null"));
+  ASSERT_TRUE(shipped.is_array());
+  auto load = [](const ordered_json& document) {
+    HeadlessDish headless;
+    std::unique_ptr<Creature> creature = CreatureDocument::FromJsonText(document.dump(), headless.dish);
+    EXPECT_NE(creature, nullptr);
+    if (!creature) return;
+    EXPECT_GE(VMAtoms::Find(u"sn1999"), 0);
+    creature->Destroy();
+  };
+  // The game's own names are made by the first load.
+  load(MakeStranger(shipped, Changed::Cell, "var sn1999 = 0;", 0).document);
+  std::string names;
+  for (int i = 0; i < 2000; ++i) names += "var sn" + std::to_string(i) + "=0;";
+  const VMAtoms::Held before = VMAtoms::HeldForTests();
+  const StrangerCreature stranger = MakeStranger(shipped, Changed::Cell, names, 0);
+  ASSERT_LT(stranger.script.size(), DocumentLimits::kMaxTextBytes);
+  load(stranger.document);
+  EXPECT_EQ(VMAtoms::Find(u"sn1999"), -1);
+  EXPECT_EQ(VMAtoms::HeldForTests().names, before.names);
+  EXPECT_EQ(VMAtoms::HeldForTests().bytes, before.bytes);
+}
+
 }  // namespace

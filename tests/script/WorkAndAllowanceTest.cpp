@@ -334,6 +334,54 @@ TEST_F(Allowance, ForgottenKeysLeaveTheNameTable) {
   EXPECT_GE(VMAtoms::Find(u"game key"), 0);
 }
 
+// The names an owner's programs were first to use stay while it lives (its
+// programs still run after its keys are forgotten) and leave the name table
+// when it goes; one the game used meanwhile stays. What it handed the game
+// still runs, naming a forgotten name as ''.
+TEST_F(Allowance, AnOwnersProgramNamesGoWithIt) {
+  constexpr int kNames = 3000;
+  std::string source = "f = func(own_param_a, own_param_b) { return own_param_a + own_param_b; }; total = f(1, 2);";
+  for (int i = 0; i < kNames; ++i) source += " own_name_" + std::to_string(i) + " = " + std::to_string(i) + ";";
+  source += " t = {}; t['own run key'] = 1; used_by_game_too = 1; kept.push(func(o) { return o.own_member; });";
+  source += " print(total + own_name_2999 + t['own run key']);";
+  Ref<VMScope> game = Compile("kept = [];");
+  ASSERT_TRUE(RunContained(*game, TestLimits()).ok);
+  const VMAtoms::Held before = VMAtoms::HeldForTests();
+  {
+    ScriptAllowance allowance(int64_t{64} << 20);
+    Ref<VMScope> program;
+    {
+      const ScopedCompile compiled(&allowance);
+      program = vm->Compile(source, game.get());
+    }
+    EXPECT_GT(allowance.Kept(), kNames * VMAtoms::kEntryBytes);
+    for (int run = 0; run < 2; ++run) {
+      const ScopedAllowance owned(&allowance);
+      CapturedScriptOutput out;
+      EXPECT_TRUE(RunContained(*program, TestLimits()).ok);
+      EXPECT_EQ(out.Joined(), "3003.0\n") << run;
+      // The load's end: its keys go, its programs' names stay.
+      allowance.ForgetNames();
+      EXPECT_EQ(VMAtoms::Find(u"own run key"), -1);
+      EXPECT_GE(VMAtoms::Find(u"own_name_2999"), 0);
+    }
+    EXPECT_GE(VMAtoms::HeldForTests().names, before.names + kNames);
+    VMAtoms::Intern(u"used_by_game_too");
+    program->ClearVariables();
+  }
+  const VMAtoms::Held after = VMAtoms::HeldForTests();
+  EXPECT_EQ(after.names, before.names + 1);
+  EXPECT_LT(after.bytes - before.bytes, 256);
+  for (const char16_t* gone : {u"own_name_0", u"own_name_2999", u"own_param_b", u"own_member"})
+    EXPECT_EQ(VMAtoms::Find(gone), -1);
+  EXPECT_GE(VMAtoms::Find(u"used_by_game_too"), 0);
+  CapturedScriptOutput out;
+  Ref<VMScope> call = vm->Compile("kept[0]({});", game.get());
+  EXPECT_EQ(RunContained(*call, TestLimits()).faultLine,
+            "DazuV D.Edition Runtime Error: Variable '' does not exist in scope");
+  game->ClearVariables();
+}
+
 // Memory that runs out inside a contained run ends that run as a fault.
 class ThrowBadAlloc final : public IVMDelegate {
  public:

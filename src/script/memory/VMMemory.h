@@ -99,7 +99,8 @@ struct VMKeeper {
   // an owner whose calls may make the game keep what no script holds (0:
   // its calls count nothing).
   int64_t bytesPerCall = 0;
-  // The names its runs made (VMAtoms::InternKey), until it forgets them.
+  // The names its runs and programs were first to use (VMAtoms::InternKey,
+  // InternProgramName), until it forgets them.
   std::vector<int32_t> names;
 };
 
@@ -168,6 +169,8 @@ struct VMMemory {
   struct Keepers {
     std::vector<VMKeeper>* table = nullptr;  // made with the first owner, kept
     uint32_t current = 0;                    // the owner of the runs in force
+    // The names new to the programs compiled now count to that owner.
+    bool programNames = false;
   } keepers;
 
   struct Run {

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "platform/Fatal.h"
+#include "script/ScriptAllowance.h"
 #include "script/Parser2.h"
 #include "script/vm/VMBuiltins.h"
 #include "script/vm/VMNames.h"
@@ -14,6 +15,8 @@ Ref<VM> VM::New() {
 }
 
 void VM::SetUp() {
+  // The game's, whoever needed it first: its root names stay.
+  const ScopedCompile game(nullptr);
   root_ = Compile(std::string("false=0; true=1;"));
   root_->DefineDelegate("typeof", MakeRef<TypeOfDelegate>());
   root_->DefineDelegate("print", MakeRef<PrintDelegate>());

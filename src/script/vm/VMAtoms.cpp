@@ -6,7 +6,8 @@
 #include "script/memory/VMKeep.h"
 #include "script/memory/VMMemory.h"
 
-namespace {
+// Named (not anonymous): the table, declared for every file, holds one.
+namespace vm_atoms {
 
 // A keyed hash of a name (SipHash-1-3), its key drawn once per process: a
 // stranger's file cannot know which names share a slot, so no crafted set of
@@ -59,23 +60,40 @@ class NameHash {
   uint64_t k1_;
 };
 
-}  // namespace
+}  // namespace vm_atoms
 
 struct VMAtomTable {
+  // What the table keeps of a name it holds. A forgotten name keeps only
+  // its place in `entries` (a null): its number cannot be given to another
+  // name, since a table or scope of its owner may outlive the owner and
+  // still hold it.
+  struct Entry {
+    uint64_t hash;
+    Ref<VMString> string;
+    std::string utf8;
+    // The owner whose programs or runs were first to use the name, and who
+    // forgets it; 0 for a name the game or two owners use, which stays.
+    uint32_t owner;
+    // First used by the owner's programs (not only as a key of its runs):
+    // it stays until the owner goes.
+    bool program;
+  };
+
   // Open addressing by NameHash: an atom per slot, kEmpty or kGone (a
   // forgotten name, passed over by a search) where none is.
   static constexpr int32_t kEmpty = -1;
   static constexpr int32_t kGone = -2;
   std::vector<int32_t> slots = std::vector<int32_t>(64, kEmpty);
   size_t used = 0;  // slots holding an atom or kGone
-  NameHash hash;
-  std::vector<uint64_t> hashes;
+  vm_atoms::NameHash hash;
   uint64_t probes = 0;
-  std::vector<Ref<VMString>> strings;
-  std::vector<std::string> utf8;
-  // The owner whose run made the name as a key, and who forgets it; 0 for
-  // every other name (and a key two owners use), which stays for good.
-  std::vector<uint32_t> owner;
+  // By atom; null once forgotten.
+  std::vector<Entry*> entries;
+  size_t live = 0;
+  int64_t liveBytes = 0;
+  // What a forgotten atom's name reads as: an error naming it says ''.
+  Ref<VMString> gone = VMString::MakeUnowned(std::u16string());
+  std::string goneUtf8;
 
   // The slot of a name, or where it would go (an empty slot).
   size_t Slot(std::u16string_view name, uint64_t h) {
@@ -84,32 +102,31 @@ struct VMAtomTable {
       ++probes;
       const int32_t id = slots[i];
       if (id == kEmpty) return i;
-      if (id >= 0 && hashes[static_cast<size_t>(id)] == h && strings[static_cast<size_t>(id)]->Text() == name) return i;
+      if (id >= 0) {
+        const Entry& e = *entries[static_cast<size_t>(id)];
+        if (e.hash == h && e.string->Text() == name) return i;
+      }
     }
   }
   int32_t Find(std::u16string_view name) {
     const size_t at = Slot(name, hash(name));
     return slots[at];
   }
-  void Grow() {
-    // Sized by the names still held: forgotten ones leave their slots here.
-    size_t live = 0;
-    for (const uint32_t o : owner) live += o != kForgotten;
+  // Sized by the names still held: forgotten ones leave their slots here.
+  void Resize() {
     size_t size = 64;
     while (size < live * 4) size *= 2;
-    slots.assign(size, kEmpty);
+    std::vector<int32_t>(size, kEmpty).swap(slots);
     used = 0;
-    for (size_t id = 0; id < strings.size(); ++id) {
-      if (owner[id] == kForgotten) continue;
-      const size_t mask = size - 1;
-      size_t i = static_cast<size_t>(hashes[id]) & mask;
+    const size_t mask = size - 1;
+    for (size_t id = 0; id < entries.size(); ++id) {
+      if (!entries[id]) continue;
+      size_t i = static_cast<size_t>(entries[id]->hash) & mask;
       while (slots[i] != kEmpty) i = (i + 1) & mask;
       slots[i] = static_cast<int32_t>(id);
       ++used;
     }
   }
-  // An owner no atom has: the atom's name was forgotten.
-  static constexpr uint32_t kForgotten = UINT32_MAX;
 };
 
 namespace {
@@ -121,74 +138,91 @@ VMAtomTable& Table() {
 
 // What a name's entries take beyond its shared text (which counts itself):
 // the table's slots, the UTF-8 copy and the hash.
-int64_t EntryBytes(const VMAtomTable& t, int32_t id) {
-  const auto at = static_cast<size_t>(id);
-  return VMAtoms::kEntryBytes +
-         static_cast<int64_t>(t.utf8[at].size() + t.strings[at]->Text().size() * sizeof(char16_t));
+int64_t EntryBytes(const VMAtomTable::Entry& e) {
+  return VMAtoms::kEntryBytes + static_cast<int64_t>(e.utf8.size() + e.string->Text().size() * sizeof(char16_t));
 }
 
-int32_t Add(VMAtomTable& t, std::u16string_view key, uint64_t h, size_t slot, uint32_t owner) {
-  const auto id = static_cast<int32_t>(t.strings.size());
+// What the table holds for a live name, its text included.
+int64_t HeldBytes(const VMAtomTable::Entry& e) { return EntryBytes(e) + VMString::Bytes(e.string->Text().size()); }
+
+int32_t Add(VMAtomTable& t, std::u16string_view key, uint64_t h, size_t slot, uint32_t owner, bool program) {
+  const auto id = static_cast<int32_t>(t.entries.size());
   std::u16string text(key);
-  t.utf8.push_back(Utf16ToUtf8(text));
-  t.strings.push_back(owner == 0 ? VMString::MakeUnowned(std::move(text)) : VMString::Make(std::move(text)));
-  t.owner.push_back(owner);
-  t.hashes.push_back(h);
+  auto* e = new VMAtomTable::Entry{h, Ref<VMString>(), Utf16ToUtf8(text), owner, program};
+  e->string = owner == 0 ? VMString::MakeUnowned(std::move(text)) : VMString::Make(std::move(text));
+  t.entries.push_back(e);
+  ++t.live;
+  t.liveBytes += HeldBytes(*e);
   t.slots[slot] = id;
-  if (++t.used * 2 > t.slots.size()) t.Grow();
+  if (++t.used * 2 > t.slots.size()) t.Resize();
+  return id;
+}
+
+// The atom of a name, counted to `keeper` when it is new (0: the game's,
+// kept for good).
+int32_t InternFor(std::u16string_view name, uint32_t keeper, bool program) {
+  VMAtomTable& t = Table();
+  const uint64_t h = t.hash(name);
+  const size_t slot = t.Slot(name, h);
+  if (const int32_t found = t.slots[slot]; found >= 0) {
+    VMAtomTable::Entry& e = *t.entries[static_cast<size_t>(found)];
+    if (e.owner == keeper) {
+      e.program |= program;
+    } else if (e.owner != 0) {
+      // Another owner's name in use by the game or this one too: it stays,
+      // counted to no one.
+      VMKeep::Count(e.owner, -EntryBytes(e));
+      e.owner = 0;
+    }
+    return found;
+  }
+  const int32_t id = Add(t, name, h, slot, keeper, program);
+  if (keeper != 0) {
+    (*vmMemory.keepers.table)[keeper].names.push_back(id);
+    VMKeep::Count(keeper, EntryBytes(*t.entries[static_cast<size_t>(id)]));
+  }
   return id;
 }
 }  // namespace
 
 namespace VMAtoms {
 
-int32_t Intern(std::u16string_view name) {
-  VMAtomTable& t = Table();
-  const uint64_t h = t.hash(name);
-  const size_t slot = t.Slot(name, h);
-  if (const int32_t id = t.slots[slot]; id >= 0) {
-    t.owner[static_cast<size_t>(id)] = 0;
-    return id;
-  }
-  return Add(t, name, h, slot, 0);
-}
+int32_t Intern(std::u16string_view name) { return InternFor(name, 0, false); }
 
 int32_t InternUtf8(std::string_view name) { return Intern(Utf8ToUtf16(name)); }
 
-int32_t InternKey(std::u16string_view name) {
-  const uint32_t keeper = VMKeep::Current();
-  if (keeper == 0) return Intern(name);
-  VMAtomTable& t = Table();
-  const uint64_t h = t.hash(name);
-  const size_t slot = t.Slot(name, h);
-  if (const int32_t found = t.slots[slot]; found >= 0) {
-    // Another owner's key in use by this one too: it stays.
-    uint32_t& owner = t.owner[static_cast<size_t>(found)];
-    if (owner != keeper) owner = 0;
-    return found;
-  }
-  const int32_t id = Add(t, name, h, slot, keeper);
-  (*vmMemory.keepers.table)[keeper].names.push_back(id);
-  VMKeep::Count(keeper, EntryBytes(t, id));
-  return id;
+int32_t InternKey(std::u16string_view name) { return InternFor(name, VMKeep::Current(), false); }
+
+int32_t InternProgramName(std::u16string_view name) {
+  const VMMemory::Keepers& k = vmMemory.keepers;
+  return InternFor(name, k.programNames ? k.current : 0, true);
 }
 
-void Forget(uint32_t keeper) {
+void Forget(uint32_t keeper, bool programsGone) {
   if (!vmMemory.keepers.table || keeper == 0) return;
   VMKeeper& k = (*vmMemory.keepers.table)[keeper];
   VMAtomTable& t = Table();
+  size_t kept = 0;
   for (const int32_t id : k.names) {
     const auto at = static_cast<size_t>(id);
-    if (t.owner[at] != keeper) continue;
-    VMKeep::Count(keeper, -EntryBytes(t, id));
-    const size_t slot = t.Slot(t.strings[at]->Text(), t.hashes[at]);
-    t.slots[slot] = VMAtomTable::kGone;
-    t.strings[at] = VMString::MakeUnowned(std::u16string());
-    std::string().swap(t.utf8[at]);
-    // No one's from now on: no one can find it by its text again.
-    t.owner[at] = VMAtomTable::kForgotten;
+    VMAtomTable::Entry* e = t.entries[at];
+    if (!e || e->owner != keeper) continue;
+    if (e->program && !programsGone) {
+      k.names[kept++] = id;
+      continue;
+    }
+    VMKeep::Count(keeper, -EntryBytes(*e));
+    t.slots[t.Slot(e->string->Text(), e->hash)] = VMAtomTable::kGone;
+    --t.live;
+    t.liveBytes -= HeldBytes(*e);
+    delete e;
+    // No one can find it by its text again.
+    t.entries[at] = nullptr;
   }
-  std::vector<int32_t>().swap(k.names);
+  k.names.resize(kept);
+  if (kept == 0) std::vector<int32_t>().swap(k.names);
+  // A table sized for a stranger's many names does not stay that size.
+  if (t.slots.size() > 64 && t.live * 8 < t.slots.size()) t.Resize();
 }
 
 int32_t Find(std::u16string_view name) {
@@ -198,8 +232,21 @@ int32_t Find(std::u16string_view name) {
 
 uint64_t ProbesForTests() { return Table().probes; }
 
-const std::u16string& Text(int32_t atom) { return Table().strings[atom]->Text(); }
-const std::string& Utf8(int32_t atom) { return Table().utf8[atom]; }
-const Ref<VMString>& String(int32_t atom) { return Table().strings[atom]; }
+Held HeldForTests() {
+  const VMAtomTable& t = Table();
+  return Held{t.live, t.liveBytes};
+}
+
+const std::u16string& Text(int32_t atom) { return String(atom)->Text(); }
+const std::string& Utf8(int32_t atom) {
+  const VMAtomTable& t = Table();
+  const VMAtomTable::Entry* e = t.entries[static_cast<size_t>(atom)];
+  return e ? e->utf8 : t.goneUtf8;
+}
+const Ref<VMString>& String(int32_t atom) {
+  const VMAtomTable& t = Table();
+  const VMAtomTable::Entry* e = t.entries[static_cast<size_t>(atom)];
+  return e ? e->string : t.gone;
+}
 
 }  // namespace VMAtoms
