@@ -228,6 +228,13 @@ std::vector<Row> Rows() {
        [](StrangerCreature& s) { OverlappingPieces(s.document, 1000, 4); }, nullptr, 1},
       {"pieces_4000_in_72_branches_first_frame", Changed::None, "", 0,
        [](StrangerCreature& s) { OverlappingPieces(s.document, 72, 56); }, nullptr, 1},
+      // Photophores naming one light again and again, walked at every frame.
+      {"photophores_4096x120_lids_100_frames", Changed::None, "", 0,
+       [](StrangerCreature& s) {
+         const ordered_json lid = s.document[2].back()["lights"][0]["id"];
+         s.document[9] = ordered_json(4096, {{"lids", ordered_json(120, lid)}});
+       },
+       nullptr, 100},
   };
 }
 

@@ -588,6 +588,16 @@ std::unique_ptr<Creature> Build(ordered_json kept, DishEngine& dish) {
   for (b2Joint* joint : CreatureDocument::JointsFromJson(jointRecords, document[1], bodies, *dish.physics))
     creature->AddJoint(joint);
   if (stopped()) return nullptr;
+  // A pile of pieces costs its first step seconds: refused as it lies.
+  const size_t overlapping =
+      BranchRecord::OverlappingPiecePairs(creature->CollectBodies(), CreatureFileLimits::kOverlappingPiecePairs);
+  if (stopped()) return nullptr;
+  if (overlapping > CreatureFileLimits::kOverlappingPiecePairs) {
+    faults.reset();  // the refusal is always said
+    Log("ERROR: refused a creature document: its pieces overlap in more than " +
+        std::to_string(CreatureFileLimits::kOverlappingPiecePairs) + " pairs");
+    return nullptr;
+  }
   for (ICreatureMuscle* view : creature->muscles) {
     if (auto* muscle = dynamic_cast<Muscle*>(view)) {
       for (auto& unit : muscle->units) unit->CreateSprites();

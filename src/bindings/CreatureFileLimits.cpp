@@ -65,6 +65,15 @@ std::string CreatureFileLimits::Check(const ordered_json& document) {
     return More("its muscles have", kMotorUnits, "motor units");
   if (document.size() > 4 && document[4].is_array() && MembersInAll(document[4], "syns") > kSynapses)
     return More("its biobits have", kSynapses, "synapses");
+  if (document.size() > 9 && document[9].is_array()) {
+    for (const ordered_json& record : document[9]) {
+      if (!record.is_object()) continue;
+      auto lids = record.find("lids");
+      if (lids != record.end() && lids->is_array() && lids->size() > kLidsPerPhotophore)
+        return More("a photophore names", kLidsPerPhotophore, "lights");
+    }
+    if (MembersInAll(document[9], "lids") > kLids) return More("its photophores name", kLids, "lights");
+  }
   if (document.size() > 2 && document[2].is_array()) {
     if (MembersInAll(document[2], "lights") > kLights) return More("its branches have", kLights, "lights");
     size_t sprites = 0;

@@ -45,6 +45,17 @@ struct CreatureFileLimits {
   static constexpr size_t kSpriteChildren = 256;  // of one sprite
   static constexpr int kSpriteDepth = 8;          // sprites within sprites
   static constexpr size_t kLights = 4096;         // in all branches
+  // Lights named by photophores ("lids"): every step walks them. The
+  // workshop adds each light it places to one photophore.
+  static constexpr size_t kLidsPerPhotophore = kLights;
+  static constexpr size_t kLids = 4 * kLights;  // in all photophores
+  // Pairs of pieces whose boxes overlap once the creature is laid out: the
+  // physics pairs them all at the first step, though a creature's own pieces
+  // never collide (8 million pairs took 3 to 5 s and 400 MB; 200,000 take
+  // about 0.1 s). Pieces touch only within a branch and their neighbours at
+  // joints: a chain of 1000 branches of 4 pieces has 10,000 pairs, the
+  // shipped creatures at most 21.
+  static constexpr size_t kOverlappingPiecePairs = 200000;
 
   // The load of one document, its scripts included, in wall time and in
   // resident memory grown: far above what any creature takes (a shipped one

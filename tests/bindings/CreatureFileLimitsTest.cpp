@@ -1,17 +1,25 @@
 // A stranger's creature document is held to one table of what a creature can
 // need, its load to a time, a memory and a number of lines; past any of them
 // it is refused with one line and nothing of it stays in the dish.
+#include <box2d/box2d.h>
+
+#include <algorithm>
 #include <functional>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "BindingsTestKit.h"
 #include "bindings/CreatureDocument.h"
 #include "bindings/CreatureFileLimits.h"
 #include "body/Creature.h"
 #include "body/dish/DishEngine.h"
+#include "body/limbs/BranchRecord.h"
+#include "body/muscles/Photophore.h"
+#include "body/physics/PhysicsEngine.h"
 #include "platform/LongWork.h"
 #include "support/CreatureSamples.h"
+#include "support/StrangerCreature.h"
 #include "support/TestServices.h"
 
 using nlohmann::ordered_json;
@@ -119,9 +127,21 @@ TEST_F(CreatureFileLimitsTest, EachEntryOfTheTableRefusesTheDocumentWithItsLine)
        "a sprite has more than 256 children"},
       {"sprite depth", [](ordered_json& d) { d[2][0]["spr"] = SpriteList(1, 1, Limits::kSpriteDepth + 1); },
        "its sprites nest more than 8 deep"},
+      {"lids of a photophore",
+       [](ordered_json& d) {
+         d[9] = ordered_json::array({{{"lids", ordered_json(Limits::kLidsPerPhotophore + 1, 1)}}});
+       },
+       "a photophore names more than 4096 lights"},
+      {"lids",
+       [](ordered_json& d) {
+         d[9] = ordered_json(Limits::kLids / Limits::kLidsPerPhotophore + 1,
+                             {{"lids", ordered_json(Limits::kLidsPerPhotophore, 1)}});
+       },
+       "its photophores name more than 16384 lights"},
   };
   ASSERT_FALSE(good[0].empty());
   ASSERT_GE(good[4].size(), 2u);
+  ASSERT_EQ(good.size(), 10u);
   for (const Row& row : rows) {
     ordered_json document = good;
     row.change(document);
@@ -288,6 +308,136 @@ TEST_F(CreatureFileLimitsTest, ALoadPrintsAtMostItsCapOfLines) {
   EXPECT_LE(lines, static_cast<size_t>(Limits::kLoadLines) + 2);  // the notice, and the creature's removal
   EXPECT_NE(out.find("ERROR: the creature document's load printed more than 200 lines; the rest are not shown"),
             std::string::npos);
+}
+
+// Piece boxes overlapping or touching are counted as the physics pairs
+// them, up to the cap; a column of pieces apart along it is walked along it.
+TEST_F(CreatureFileLimitsTest, OverlappingPiecesAreCountedUpToTheCap) {
+  b2World& world = *dish.physics->world;
+  // Boxes of half-size 1 at each place, one body each, the last with a
+  // second fixture on top of the first.
+  auto bodiesAt = [&world](const std::vector<b2Vec2>& places, bool doubled) {
+    std::vector<b2Body*> made;
+    for (const b2Vec2& place : places) {
+      b2BodyDef def;
+      def.position = place;
+      b2Body* body = world.CreateBody(&def);
+      b2PolygonShape box;
+      box.SetAsBox(1.0f, 1.0f);
+      body->CreateFixture(&box, 1.0f);
+      made.push_back(body);
+    }
+    if (doubled && !made.empty()) {
+      b2PolygonShape box;
+      box.SetAsBox(1.0f, 1.0f);
+      made.back()->CreateFixture(&box, 1.0f);
+    }
+    return made;
+  };
+  auto column = [](int count, float step, bool alongY) {
+    std::vector<b2Vec2> places;
+    for (int i = 0; i < count; ++i) places.emplace_back(alongY ? 0.0f : step * i, alongY ? step * i : 0.0f);
+    return places;
+  };
+  struct Row {
+    const char* what;
+    std::vector<b2Vec2> places;
+    bool doubled;
+    size_t cap;
+    size_t pairs;
+  };
+  const Row rows[] = {
+      {"apart", {{0, 0}, {2.5f, 0}}, false, 10, 0},
+      {"touching", {{0, 0}, {2, 2}}, false, 10, 1},
+      {"two fixtures of one body", {{0, 0}}, true, 10, 1},
+      {"a column apart in y", column(3000, 2.5f, true), false, 10, 0},
+      {"a row touching in x", column(3000, 2.0f, false), false, 10000, 2999},
+      {"a pile past the cap", column(300, 0.0f, false), false, 1000, 1001},
+      {"a pile within it", column(100, 0.0f, true), false, 4950, 4950},
+  };
+  for (const Row& row : rows) {
+    const std::vector<b2Body*> bodies = bodiesAt(row.places, row.doubled);
+    EXPECT_EQ(BranchRecord::OverlappingPiecePairs(bodies, row.cap), row.pairs) << row.what;
+    for (b2Body* body : bodies) world.DestroyBody(body);
+  }
+}
+
+// Pieces piled on one another are refused as the creature lies, with one
+// line and nothing left; a chain whose pieces touch at its joints and a
+// creature spread out over as many branches load.
+TEST_F(CreatureFileLimitsTest, ACreatureOfPiledPiecesIsRefused) {
+  // Branches of 4 squares (a 3 by 3 square cut in four), from the last
+  // record on: each hanging from the one before, `step` along x (3: they
+  // touch), or from the core on a grid of `step`.
+  auto squares = [](ordered_json& d, int branches, float step, bool chain) {
+    ordered_json copy = d[2].back();
+    for (const char* key : {"lights", "hull", "marks", "organ", "limb"}) copy.erase(key);
+    auto square = [](float x, float y) {
+      return ordered_json::array({x, y, x + 1.5, y, x + 1.5, y + 1.5, x, y + 1.5});
+    };
+    copy["verts"] = {square(-1.5f, -1.5f), square(0, -1.5f), square(0, 0), square(-1.5f, 0)};
+    int body = 0;
+    for (const ordered_json& branch : d[2]) body = std::max(body, branch.value("body", 0));
+    int parent = d[2].back()["branch"].get<int>();
+    for (int number = static_cast<int>(d[2].size()); number < branches; ++number) {
+      copy["branch"] = number;
+      copy["body"] = ++body;
+      copy["parent"] = chain ? parent : 0;
+      copy["px"] = chain ? step : step * (number % 30);
+      copy["py"] = chain ? 0.0f : step * (number / 30);
+      for (const char* key : {"pa", "pa0", "la", "lx", "ly"}) copy[key] = 0.0;
+      d[2].push_back(copy);
+      parent = number;
+    }
+  };
+  struct Row {
+    const char* what;
+    std::function<void(ordered_json&)> change;
+    bool loads;
+  };
+  const Row rows[] = {
+      {"a pile of 1000 branches of 4 pieces", [](ordered_json& d) { OverlappingPieces(d, 1000, 4); }, false},
+      {"a chain touching at its joints", [&](ordered_json& d) { squares(d, 1000, 3.0f, true); }, true},
+      {"spread out", [&](ordered_json& d) { squares(d, 1000, 4.0f, false); }, true},
+  };
+  const std::string line = "ERROR: refused a creature document: its pieces overlap in more than " +
+                           std::to_string(Limits::kOverlappingPiecePairs) + " pairs";
+  for (const Row& row : rows) {
+    ordered_json document = good;
+    row.change(document);
+    ASSERT_EQ(document[2].size(), 1000u) << row.what;
+    logs.clear();
+    auto loaded = CreatureDocument::FromJsonText(AsText(document), dish);
+    EXPECT_EQ(loaded != nullptr, row.loads) << row.what;
+    EXPECT_EQ(Logged(line), !row.loads) << row.what;
+    if (loaded) {
+      EXPECT_EQ(loaded->branches.size(), 1000u) << row.what;
+      loaded->Destroy();
+    } else {
+      EXPECT_EQ(ErrorLines(), 1) << row.what;
+    }
+    ExpectNothingStays(row.what);
+  }
+}
+
+// A light a photophore names again is driven once, and written once.
+TEST_F(CreatureFileLimitsTest, APhotophoreDrivesEachLightOnce) {
+  ordered_json document = good;
+  ASSERT_EQ(document[9].size(), 1u);
+  ASSERT_EQ(document[9][0]["lids"].size(), 1u);
+  const ordered_json lid = document[9][0]["lids"][0];
+  document[9][0]["lids"] = ordered_json(120, lid);
+  document[9] = ordered_json(100, document[9][0]);
+  auto loaded = CreatureDocument::FromJson(document, dish);
+  ASSERT_TRUE(loaded);
+  ASSERT_EQ(loaded->photophores.size(), 100u);
+  for (ICreaturePhotophore* held : loaded->photophores) {
+    const auto* photophore = dynamic_cast<const Photophore*>(held);
+    ASSERT_NE(photophore, nullptr);
+    EXPECT_EQ(photophore->lights.size(), 1u);
+  }
+  EXPECT_EQ(CreatureDocument::ToJson(*loaded)[9][0]["lids"], ordered_json::array({lid}));
+  loaded->Destroy();
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(PhotophoreTest, RecordsNameTheSomaAndTheLightsById) {
   EXPECT_EQ(section.dump(),
             R"([{"cell":)" + std::to_string(photophore->cell->Id()) + R"(,"lids":[102,101]},{"lids":[101]}])");
 
-  // Ids of 0 or less never match; an id named twice drives its light twice;
+  // Ids of 0 or less never match; an id named twice drives its light once;
   // unknown ids are ignored; the order is that of the creature's lights.
   auto records = nlohmann::ordered_json::parse(R"([{"cell": )" + std::to_string(photophore->cell->Id()) +
                                                R"(, "lids": [102, 101, 0, 555, 102]}, {"cell": 0, "lids": []}, 7])");
@@ -85,10 +85,9 @@ TEST_F(PhotophoreTest, RecordsNameTheSomaAndTheLightsById) {
   ASSERT_EQ(loaded.size(), 2u);
   EXPECT_EQ(loaded[0]->cell, photophore->cell);
   EXPECT_EQ(loaded[0]->somaScript, "soma_default.mc");
-  ASSERT_EQ(loaded[0]->lights.size(), 3u);
+  ASSERT_EQ(loaded[0]->lights.size(), 2u);
   EXPECT_EQ(loaded[0]->lights[0], lights[0]);
   EXPECT_EQ(loaded[0]->lights[1], lights[1]);
-  EXPECT_EQ(loaded[0]->lights[2], lights[1]);
   EXPECT_EQ(loaded[1]->cell, nullptr);
   EXPECT_TRUE(loaded[1]->lights.empty());
   EXPECT_TRUE(Logged("FAILED to find neuron with id 0"));

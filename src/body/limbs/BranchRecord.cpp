@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <unordered_map>
+#include <utility>
 
 #include "app/files/Assets.h"
 #include "app/Log.h"
@@ -520,6 +521,54 @@ void Discard(std::unique_ptr<Branch>& branch, const BranchPartRecords* parts) {
   branch->Destroy();
   if (branch->organ != nullptr && parts != nullptr) parts->OrganForgetBranch(*branch->organ, *branch);
   branch.reset();
+}
+
+size_t OverlappingPiecePairs(const std::vector<b2Body*>& bodies, size_t cap) {
+  std::vector<b2AABB> boxes;
+  for (b2Body* body : bodies) {
+    if (body == nullptr) continue;
+    for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext()) {
+      const int children = fixture->GetShape()->GetChildCount();
+      for (int child = 0; child < children; ++child) {
+        const b2AABB& box = fixture->GetAABB(child);
+        if (box.IsValid()) boxes.push_back(box);
+      }
+    }
+  }
+  // The pairs overlapping along one axis bound those overlapping in both;
+  // the sweep goes along the axis with fewer, so its walk is no longer than
+  // that bound (counted in a sort and a search per piece).
+  auto along = [&boxes](bool y) {
+    std::vector<std::pair<float, float>> spans;
+    spans.reserve(boxes.size());
+    for (const b2AABB& box : boxes)
+      spans.emplace_back(y ? box.lowerBound.y : box.lowerBound.x, y ? box.upperBound.y : box.upperBound.x);
+    std::sort(spans.begin(), spans.end());
+    size_t pairs = 0;
+    for (size_t i = 0; i < spans.size(); ++i) {
+      auto past = std::upper_bound(spans.begin() + static_cast<long>(i) + 1, spans.end(), spans[i].second,
+                                   [](float upper, const std::pair<float, float>& span) { return upper < span.first; });
+      pairs += static_cast<size_t>(past - spans.begin()) - i - 1;
+    }
+    return pairs;
+  };
+  const size_t alongX = along(false);
+  const size_t alongY = along(true);
+  const bool sweepY = alongY < alongX;
+  auto lower = [sweepY](const b2AABB& box) { return sweepY ? box.lowerBound.y : box.lowerBound.x; };
+  auto upper = [sweepY](const b2AABB& box) { return sweepY ? box.upperBound.y : box.upperBound.x; };
+  auto crossLower = [sweepY](const b2AABB& box) { return sweepY ? box.lowerBound.x : box.lowerBound.y; };
+  auto crossUpper = [sweepY](const b2AABB& box) { return sweepY ? box.upperBound.x : box.upperBound.y; };
+  std::sort(boxes.begin(), boxes.end(), [&](const b2AABB& a, const b2AABB& b) { return lower(a) < lower(b); });
+  size_t pairs = 0;
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    if (i % 1024 == 1023 && LongWork::Check() != LongWork::Stop::None) return pairs;
+    for (size_t j = i + 1; j < boxes.size() && lower(boxes[j]) <= upper(boxes[i]); ++j) {
+      if (crossLower(boxes[j]) <= crossUpper(boxes[i]) && crossLower(boxes[i]) <= crossUpper(boxes[j]) && ++pairs > cap)
+        return pairs;
+    }
+  }
+  return pairs;
 }
 
 }  // namespace BranchRecord

@@ -1,10 +1,12 @@
 #pragma once
 #include <box2d/box2d.h>
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "geometry/Vector2.h"
@@ -115,5 +117,12 @@ std::vector<std::unique_ptr<Branch>> FromJson(const nlohmann::ordered_json& reco
 // Frees a built branch that no creature holds yet (a load that unwinds or
 // stops): its body leaves the world and its organ forgets it.
 void Discard(std::unique_ptr<Branch>& branch, const BranchPartRecords* parts);
+
+// The pairs of pieces (every child of every fixture of the bodies, by its
+// box as it lies) whose boxes overlap or touch, as the world's broad phase
+// pairs them; counted up to cap, and past it cap + 1. The walk is bounded by
+// the pieces, not by their pairs: a column of pieces apart in y is walked
+// along y.
+size_t OverlappingPiecePairs(const std::vector<b2Body*>& bodies, size_t cap);
 
 }  // namespace BranchRecord

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -107,7 +106,8 @@ std::vector<std::unique_ptr<Photophore>> Photophore::FromJson(const std::vector<
     const auto& light = lights[at];
     if (light != nullptr && light->id >= 1) placesOf[light->id].push_back(at);
   }
-  std::vector<std::pair<size_t, size_t>> driven;  // (place, times named) of one record
+  std::vector<int> named;      // the ids of one record
+  std::vector<size_t> driven;  // the places of one record's lights
   for (const ordered_json& record : records) {
     if (!record.is_object()) {
       Log("ERROR: a photophore record is not an object; skipped");
@@ -117,31 +117,27 @@ std::vector<std::unique_ptr<Photophore>> Photophore::FromJson(const std::vector<
     photophore->brain = brain;
     // No "cell" is how a part without a neuron is written: nothing to find.
     if (record.contains("cell")) photophore->LinkToNeuronId(Json::GetInt(record, "cell", 0), neurons);
-    // How often each id is named: a light named twice is driven twice.
-    std::map<int, size_t> named;
+    // A light named again adds nothing but a walk at every step: each id
+    // counts once.
+    named.clear();
     if (const ordered_json* ids = Json::GetArray(record, "lids")) {
-      for (const ordered_json& id : *ids) ++named[Json::AsInt(id, 0)];
+      for (const ordered_json& id : *ids) named.push_back(Json::AsInt(id, 0));
     }
+    std::sort(named.begin(), named.end());
+    named.erase(std::unique(named.begin(), named.end()), named.end());
     driven.clear();
-    for (const auto& [id, times] : named) {
+    for (const int id : named) {
       auto places = placesOf.find(id);
       if (places == placesOf.end()) continue;
-      // Each place drives at least once: past the cap the rest cannot count.
-      const size_t kept = std::min(places->second.size(), kMaxLights + 1);
-      for (size_t i = 0; i < kept; ++i) driven.emplace_back(places->second[i], times);
+      // Distinct ids have distinct places: no more than the creature's lights.
+      driven.insert(driven.end(), places->second.begin(), places->second.end());
     }
     std::sort(driven.begin(), driven.end());
-    for (const auto& [at, times] : driven) {
-      const auto& light = lights[at];
-      for (size_t n = 0; n < times && photophore->lights.size() <= kMaxLights; ++n) {
-        photophore->lights.push_back(light);
-      }
-      if (photophore->lights.size() > kMaxLights) {
-        Log("ERROR: a photophore names too many lights; the rest are dropped");
-        photophore->lights.resize(kMaxLights);
-        break;
-      }
+    if (driven.size() > kMaxLights) {
+      Log("ERROR: a photophore names too many lights; the rest are dropped");
+      driven.resize(kMaxLights);
     }
+    for (const size_t at : driven) photophore->lights.push_back(lights[at]);
     result.push_back(std::move(photophore));
   }
   return result;
