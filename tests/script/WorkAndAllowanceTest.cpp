@@ -102,6 +102,10 @@ TEST_F(WorkCharges, WorkInsideOneStatementPaysByItsNodes) {
     const char* glue;
     const char* tail;
     std::string (*part)(int);
+    // Parts that nest one inside the next (a chain, a sum) are fewer: an
+    // instrumented build's frames are large, and 4,000 levels would pass
+    // the stack the machine lets a script use.
+    bool nested = false;
   };
   auto zero = [](int) { return std::string("0"); };
   auto name = [](int i) { return "v" + std::to_string(i); };
@@ -111,15 +115,16 @@ TEST_F(WorkCharges, WorkInsideOneStatementPaysByItsNodes) {
       {"named arguments", "f = func() { return 0; }; v0 = 0;", "f(", ", ", ");", [](int) { return std::string("v0"); }},
       {"empty literals as arguments", "f = func() { return 0; };", "f(", ", ", ");", empty},
       {"array literal", "", "a = [", ", ", "];", zero},
-      {"assignment chain", "", "", " = ", " = 0;", name},
+      {"assignment chain", "", "", " = ", " = 0;", name, true},
       {"delete list", "", "delete ", ", ", ";", name},
       {"for steps", "", "for (i = 0; i < 1; ", ", ", ") { }", [](int) { return std::string("i++"); }},
-      {"numbers", "", "x = ", " + ", ";", [](int) { return std::string("1"); }},
+      {"numbers", "", "x = ", " + ", ";", [](int) { return std::string("1"); }, true},
       {"parameters", "", "f = func(", ", ", ") { return 0; }; f();", name},
-      {"frame call", "", "f = func(a) { return ", " + ", "; }; f(1); f(2);", [](int) { return std::string("a"); }},
+      {"frame call", "", "f = func(a) { return ", " + ", "; }; f(1); f(2);", [](int) { return std::string("a"); },
+       true},
   };
-  constexpr int n = 4000;
   for (const Case& c : cases) {
+    const int n = c.nested ? 1000 : 4000;
     std::string statement = c.head;
     for (int i = 0; i < n; ++i) statement += (i ? c.glue : "") + c.part(i);
     statement += c.tail;
