@@ -5,6 +5,9 @@
 //
 // Run:  build/bench/bench_level_loops [--seconds S] [--startup-seconds S]
 //           [--unpaced] [--headless-workshop] [--rss-cap MB] [--log DIR] [ROW ...]
+//       build/bench/bench_level_loops --files DIR [ROW ...]
+// --files writes the rows' level files for the game itself instead (see
+// WriteFiles; bench/level_in_game.sh plays them) and runs nothing.
 // No ROW runs every row; a ROW runs the rows whose names contain it
 // (`bench_level_loops fixture add_layer startup`). The report goes to
 // standard output; the game's console is counted and dropped (--log DIR:
@@ -60,6 +63,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -178,8 +182,9 @@ void StartMeasure() {
 // --- level rows -------------------------------------------------------------
 
 // The end-to-end tests' level (the tutorial's room and backdrop, every flag
-// left on), with `top` after its first line and `update` ending its update.
-std::string FixtureLevel(const std::string& top, const std::string& update) {
+// left on), with `top` after its first line, `first` beginning its update and
+// `update` ending it.
+std::string FixtureLevel(const std::string& top, const std::string& update, const std::string& first = "") {
   return "var level = registerlevel();\n" + top +
          "\n"
          "setinfo = func() {\n"
@@ -191,7 +196,8 @@ std::string FixtureLevel(const std::string& top, const std::string& update) {
          "  level.set_start(\"start\");\n"
          "  level.focus = 1;\n"
          "};\n"
-         "update = func() {\n"
+         "update = func() {\n" +
+         first +
          "  if (level.window_focus() != level.focus) {\n"
          "    level.focus = level.window_focus();\n"
          "  }\n" +
@@ -328,6 +334,30 @@ void WriteFixture(const LevelRow& row, const TempRoots& roots) {
   _exit(0);
 }
 
+// --files: each row's files as the player's levels folder holds them, under
+// DIR/<row>/ (a level row's tutorials/full/level.mc and big.mc, a start-up
+// row's sandbox/level.mc), for the game itself. A level row's
+// update prints a line at each of its first 10 runs and every 100th, so that
+// the game's updates can be counted from its console: a few statements an
+// update, nothing against a row's loop.
+const char* kCountedTop = "counted_updates; counted_mark;\n";
+const char* kCountedUpdate =
+    "  if (counted_updates == null) { counted_updates = 0; counted_mark = 0; }\n"
+    "  counted_updates = counted_updates + 1;\n"
+    "  counted_mark = counted_mark + 1;\n"
+    "  if (counted_mark == 100 || counted_updates <= 10) {\n"
+    "    counted_mark = 0;\n"
+    "    level.print(\"updates counted \" + counted_updates);\n"
+    "  }\n";
+
+bool WriteRowFile(const std::string& path, const std::string& text) {
+  std::error_code failed;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), failed);
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  return static_cast<bool>(out);
+}
+
 // --- start-up rows ----------------------------------------------------------
 
 struct StartupRow {
@@ -398,6 +428,10 @@ std::vector<StartupRow> StartupRows() {
   }
   _exit(0);
 }
+
+// Every picked row's files under DIR/<row>/, named on standard output; false
+// when one could not be written.
+bool WriteFiles(const std::string& dir, const std::vector<std::string>& picks);
 
 // --- the parent -------------------------------------------------------------
 
@@ -567,6 +601,26 @@ bool Picked(const std::string& name, const std::vector<std::string>& picks) {
                      [&](const std::string& pick) { return name.find(pick) != std::string::npos; });
 }
 
+bool WriteFiles(const std::string& dir, const std::vector<std::string>& picks) {
+  bool ok = true;
+  for (const LevelRow& row : LevelRows()) {
+    if (!Picked(row.name, picks)) continue;
+    const std::string folder = dir + "/" + row.name + "/tutorials/full/";
+    ok = WriteRowFile(folder + "level.mc", FixtureLevel(kCountedTop + row.top, row.update, kCountedUpdate)) && ok;
+    if (row.subscriptLines > 0) ok = WriteRowFile(folder + "big.mc", BigSubscript(row.subscriptLines)) && ok;
+    std::cout << "level " << row.name << "\n";
+  }
+  for (const StartupRow& row : StartupRows()) {
+    if (!Picked(row.name, picks)) continue;
+    const std::string text = row.level();
+    std::error_code failed;
+    std::filesystem::create_directories(dir + "/" + row.name, failed);
+    if (!text.empty()) ok = WriteRowFile(dir + "/" + row.name + "/sandbox/level.mc", text) && ok;
+    std::cout << "startup " << row.name << "\n";
+  }
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -575,6 +629,7 @@ int main(int argc, char** argv) {
   bool paced = true;
   bool realWorkshop = true;
   std::vector<std::string> picks;
+  std::string filesDir;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--seconds" && i + 1 < argc) {
@@ -587,6 +642,8 @@ int main(int argc, char** argv) {
       rssCapMb = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--log" && i + 1 < argc) {
       logFolder = argv[++i];
+    } else if (arg == "--files" && i + 1 < argc) {
+      filesDir = argv[++i];
     } else if (arg == "--headless-workshop") {
       realWorkshop = false;
     } else if (!arg.empty() && arg[0] != '-') {
@@ -594,11 +651,12 @@ int main(int argc, char** argv) {
     } else {
       std::fputs(
           "usage: bench_level_loops [--seconds S] [--startup-seconds S] [--unpaced] [--headless-workshop] [--log DIR]\n"
-          "                         [--rss-cap MB] [ROW ...]\n",
+          "                         [--rss-cap MB] [--files DIR] [ROW ...]\n",
           stderr);
       return 2;
     }
   }
+  if (!filesDir.empty()) return WriteFiles(filesDir, picks) ? 0 : 1;
   void* shared = mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (shared == MAP_FAILED) return 2;
   progress = new (shared) Progress();
