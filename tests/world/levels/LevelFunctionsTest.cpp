@@ -619,14 +619,16 @@ TEST_F(LevelFunctionsTest, AnUpdateOrAnEventPastItsDeadlineStopsWithOneLine) {
 }
 
 // A script adding creatures without end stops at the cap instead of taking
-// all memory.
+// all memory, and says so once for the level: a loop refused on every call
+// printed a line per call, thousands a frame.
 TEST_F(LevelFunctionsTest, ALevelHoldsAtMostTwoHundredCreaturesAndEggs) {
   WorldLog seen;
   Update(
-      "level.load_room(\"start\"); var i = 0;"
+      "if (level.made == \"\") { level.made = 1; level.load_room(\"start\"); } var i = 0;"
       "while (i < 150) { level.add_creature(\"pip\", \"egg\"); level.add_creature(\"pip\", \"nest\"); i = i + 1; }");
+  level->Update();
   EXPECT_EQ(dish.creatures.size() + Eggs().size(), 200u);
-  EXPECT_EQ(seen.Count("ERROR: Level script tried to add more than 200 creatures and eggs."), 100);
+  EXPECT_EQ(seen.Count("ERROR: Level script tried to add more than 200 creatures and eggs."), 1);
 }
 
 // An update that loops on creatures that cannot be read (a fuzzed level's)
