@@ -216,7 +216,11 @@ Ref<VMValue> LevelLoadLineset(LevelScriptInterface& script, const VMArgs& argume
     return kNone;
   lines->defaultSet = set;
   // Every sound now, so a line later plays without waiting for its file.
-  if (LineSetRef loaded = LoadLineSet(set)) loaded->LoadSounds();
+  if (LineSetRef loaded = LoadLineSet(set)) {
+    loaded->LoadSounds();
+  } else {
+    script.FileMissing("level.load_lineset", set);
+  }
   return kNone;
 }
 

@@ -143,9 +143,15 @@ Ref<VMValue> LevelAddMarker(LevelScriptInterface& script, const VMArgs& argument
   DishEngine* dish = LevelGameDish(script, "add_marker");
   Room* room = dish != nullptr ? BuiltRoomOf(*dish) : nullptr;
   if (dish == nullptr || ErrorIf(room == nullptr, "could not make marker; there are no rooms!")) return {};
-  if (room->markers.count(name) == 0 &&
-      !script.Keep("level.add_marker", static_cast<int64_t>(name.size()) + LevelBudget::kEntryBytes))
-    return {};
+  if (room->markers.count(name) == 0) {
+    if (script.markersAdded >= LevelBudget::kMostMarkers) {
+      script.SayRefusalOnce("ERROR: the level '" + script.name + "' has added " +
+                            std::to_string(LevelBudget::kMostMarkers) + " markers, the most a level may");
+      return {};
+    }
+    if (!script.Keep("level.add_marker", static_cast<int64_t>(name.size()) + LevelBudget::kEntryBytes)) return {};
+    ++script.markersAdded;
+  }
   Log("manually adding marker " + ShownInLog(name) + " at tiles " + at.ToString(false));
   room->SetMarker(name, at.ScaledCopy(kCellPixels));
   return {};

@@ -314,6 +314,7 @@ void LevelScriptInterface::SetVariable(const std::string& var, const std::string
     ScriptLimits::ChargeStatements(LevelBudget::kStatementsPerFileRead);
     if (!TakeFileName(call, text)) return;
     tileset = FindTileset(text);
+    if (tileset == nullptr) FileMissing(call, text);
   } else {
     std::string stored = VMValueToString(value.get());
     if (!level) return;
@@ -380,7 +381,7 @@ bool LevelScriptInterface::TakeFileName(const std::string& call, const std::stri
     return false;
   }
   std::set<std::string>& named = fileNames_[call];
-  if (named.count(file) > 0) return true;
+  if (named.count(file) > 0) return missingFiles_[call].count(file) == 0;
   if (named.size() >= LevelBudget::kMostFileNamesPerCall) {
     SayRefusalOnce("ERROR: the level '" + name + "' has named " + std::to_string(LevelBudget::kMostFileNamesPerCall) +
                    " files to " + call + ", the most a level may; it names no new one");
@@ -389,6 +390,10 @@ bool LevelScriptInterface::TakeFileName(const std::string& call, const std::stri
   if (!Keep(call, static_cast<int64_t>(file.size()) + LevelBudget::kEntryBytes)) return false;
   named.insert(file);
   return true;
+}
+
+void LevelScriptInterface::FileMissing(const std::string& call, const std::string& file) {
+  if (fileNames_[call].count(file) > 0) missingFiles_[call].insert(file);
 }
 
 void LevelScriptInterface::StartRun() {

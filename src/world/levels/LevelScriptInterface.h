@@ -77,6 +77,7 @@ class LevelScriptInterface final : public VMNativeObject {
   int roomsLoaded = 0;
   int layersAdded = 0;
   int beaconsAdded = 0;
+  size_t markersAdded = 0;  // new names add_marker gave the room
 
   // Each run of the level's programs starts with its allowance of file
   // reads (LevelBudget) afresh.
@@ -104,7 +105,10 @@ class LevelScriptInterface final : public VMNativeObject {
   // says so each time, so a level may name only so many for each call in
   // its life, each at most LevelBudget::kMostTextBytes long; past that the
   // call is refused, said once.
+  // A named file found missing is refused by TakeFileName from then on,
+  // unsaid: a loop asking for it again said it each time.
   bool TakeFileName(const std::string& call, const std::string& file);
+  void FileMissing(const std::string& call, const std::string& file);
 
  private:
   // Calls dispatched through Call.
@@ -128,8 +132,9 @@ class LevelScriptInterface final : public VMNativeObject {
 
   LevelReads reads_;
   mutable SaidOnce refusalsSaid_{LevelBudget::kMostRefusalsSaid};
-  std::map<std::string, std::set<std::string>> fileNames_;   // by call, the files it named
-  SaidOnce unsetReadsSaid_{LevelBudget::kMostRefusalsSaid};  // variables read before being set
+  std::map<std::string, std::set<std::string>> fileNames_;     // by call, the files it named
+  std::map<std::string, std::set<std::string>> missingFiles_;  // by call, those of them found missing
+  SaidOnce unsetReadsSaid_{LevelBudget::kMostRefusalsSaid};    // variables read before being set
 };
 
 // registerlevel(): the interface of the level whose program runs.

@@ -307,6 +307,16 @@ TEST_F(LevelFunctionsTest, WithoutAGameTheRoomAndSceneFunctionsOnlyLog) {
   EXPECT_TRUE(host.rooms.empty());
 }
 
+// A loop of new markers said and kept each (1.2 million lines in 20 s):
+// a level adds as many as a room's file may hold, the rest refused once.
+TEST_F(LevelFunctionsTest, ALevelAddsAtMostSoManyMarkers) {
+  WorldLog seen;
+  Update("level.load_room(\"start\"); var i = 0; while (i < 5000) { level.add_marker(\"m\" + i, 1, 1); i = i + 1; }");
+  EXPECT_EQ(seen.Count("manually adding marker m"), static_cast<int>(LevelBudget::kMostMarkers));
+  EXPECT_EQ(seen.Count("markers, the most a level may"), 1);
+  EXPECT_EQ(BuiltRoom()->markers.count("m4095.0") + BuiltRoom()->markers.count("m4096.0"), 1u);
+}
+
 TEST_F(LevelFunctionsTest, StartMarkersAndBeacons) {
   Update("level.set_start(\"Start\"); level.add_marker(\"early\", 1, 1);");
   EXPECT_EQ(level->startMarker, "Start");

@@ -674,18 +674,22 @@ TEST_F(LevelGameFunctionsTest, ACallNamesFewFilesInTheLevelsLife) {
     const char* call;      // with `n` a new number each time
     const char* function;  // as the refusal names it
     const char* missLine;  // said by the game for each missing file; none when the fake says nothing
+    int misses;            // lines of it: a name found missing is not looked for again
   } rows[] = {
-      {"level.set_gif_popout(\"g\" + n);", "level.set_gif_popout", nullptr},
-      {"level.load_lineset(\"l\" + n);", "level.load_lineset", "LOADING LINESET l"},
-      {"level.tileset = \"t\" + n;", "level.tileset", "TILESET NOT FOUND IN SCRIPTS.txt : t"},
+      {"level.load_lineset(\"same\");", "", "LOADING LINESET same", 1},
+      {"level.tileset = \"same\";", "", "TILESET NOT FOUND IN SCRIPTS.txt : same", 1},
+      // 63 new names after "same".
+      {"level.load_lineset(\"l\" + n);", "level.load_lineset", "LOADING LINESET l", 63},
+      {"level.tileset = \"t\" + n;", "level.tileset", "TILESET NOT FOUND IN SCRIPTS.txt : t", 63},
+      {"level.set_gif_popout(\"g\" + n);", "level.set_gif_popout", nullptr, 0},
   };
   for (const auto& row : rows) {
     const int before = row.missLine != nullptr ? Logged(row.missLine) : 0;
     EXPECT_EQ(Run(std::string("var n = 0; while (n < 200) { ") + row.call + " n = n + 1; } level.result = n;"), "200.0")
         << row.call;
-    if (row.missLine != nullptr)
-      EXPECT_EQ(Logged(row.missLine) - before, static_cast<int>(LevelBudget::kMostFileNamesPerCall)) << row.call;
-    EXPECT_EQ(Logged(std::string("files to ") + row.function + ", the most a level may"), 1) << row.call;
+    if (row.missLine != nullptr) EXPECT_EQ(Logged(row.missLine) - before, row.misses) << row.call;
+    if (*row.function != '\0')
+      EXPECT_EQ(Logged(std::string("files to ") + row.function + ", the most a level may"), 1) << row.call;
   }
 }
 
