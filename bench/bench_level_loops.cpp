@@ -70,6 +70,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "HeadlessGame.h"
 #include "ProcessStatus.h"
 #include "app/AppState.h"
@@ -234,6 +236,22 @@ std::string BigSubscript(int lines) {
   return text;
 }
 
+// The shipped grappler whose two most used cell scripts (16 of its 25
+// biobits) carry a function of `a = 1;` statements, 30 kB long.
+std::string HeavyScriptGrappler() {
+  nlohmann::ordered_json document = nlohmann::ordered_json::parse(
+      Files::LoadText(SourceDir() + "/data/creatures/grappler.json").value_or("[]"), nullptr, false);
+  if (!document.is_array() || document.size() < 6) return "";
+  std::string pad = "pad = func() {";
+  while (pad.size() < 30000) pad += " a = 1;";
+  pad += " };";
+  for (auto& script : document[5]) {
+    const int64_t hash = script.value("hash", int64_t{0});
+    if (hash == 7456495 || hash == 1081937) script["script"] = script["script"].get<std::string>() + pad;
+  }
+  return document.dump();
+}
+
 // The fixture's room with `tiles` tiles of one kind laid at one point.
 std::string PileRoom(int tiles, const std::string& tile) {
   std::string text = Files::LoadText(SourceDir() + "/data/levels/tutorials/full/room.json").value_or("");
@@ -329,6 +347,14 @@ std::vector<LevelRow> LevelRows() {
        "30) "
        "+ \",300\"); i = i + 1; } }" +
            loop + "level.add_creature(\"grappler\", \"egg\"); }"},
+      // Eggs of a creature whose cell scripts are long: what the level
+      // counts of an egg is its document; what its hatchling builds is more.
+      {"eggs_heavy_scripts_hatch_each_frame",
+       Globals(""),
+       "if (n < 200) { level.add_creature(\"heavy\", \"egg\", \"pos:\" + ((n % 20) * 60) + \",\" + ((n / 20) * 60)); "
+       "n = n + 1; level.hatch_all_eggs(); }",
+       0,
+       {{"creatures/heavy.json", HeavyScriptGrappler}}},
       // A room of the most tiles a room may hold, all at one point.
       {"room_4096_tiles_one_point",
        Globals(""),
