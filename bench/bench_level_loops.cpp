@@ -71,7 +71,10 @@
 #include <new>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "HeadlessGame.h"
 #include "ProcessStatus.h"
@@ -223,6 +226,8 @@ struct LevelRow {
   std::string top;         // top-level text after `var level`
   std::string update;      // added to the update
   int subscriptLines = 0;  // big.mc beside the level: lines of 20 bytes
+  // Files of the player's data the row adds: a path under its user root and its text.
+  std::vector<std::pair<std::string, std::function<std::string()>>> files = {};
 };
 
 // A sub-script of that many lines of 20 bytes.
@@ -235,6 +240,35 @@ std::string BigSubscript(int lines) {
     text += line;
   }
   return text;
+}
+
+// The shipped grappler whose two most used cell scripts (16 of its 25
+// biobits) carry a function of `a = 1;` statements, 30 kB long.
+std::string HeavyScriptGrappler() {
+  nlohmann::ordered_json document = nlohmann::ordered_json::parse(
+      Files::LoadText(SourceDir() + "/data/creatures/grappler.json").value_or("[]"), nullptr, false);
+  if (!document.is_array() || document.size() < 6) return "";
+  std::string pad = "pad = func() {";
+  while (pad.size() < 30000) pad += " a = 1;";
+  pad += " };";
+  for (auto& script : document[5]) {
+    const int64_t hash = script.value("hash", int64_t{0});
+    if (hash == 7456495 || hash == 1081937) script["script"] = script["script"].get<std::string>() + pad;
+  }
+  return document.dump();
+}
+
+// The fixture's room with `tiles` tiles of one kind laid at one point.
+std::string PileRoom(int tiles, const std::string& tile) {
+  std::string text = Files::LoadText(SourceDir() + "/data/levels/tutorials/full/room.json").value_or("");
+  const size_t at = text.find("\"tiles\"");
+  const size_t open = text.find('[', at);
+  const size_t close = text.find(']', open);
+  if (at == std::string::npos || open == std::string::npos || close == std::string::npos) return text;
+  std::string list;
+  for (int i = 0; i < tiles; ++i)
+    list += std::string(i == 0 ? "" : ",") + "{\"set\": \"reef\", \"tile\": \"" + tile + "\", \"x\": 500, \"y\": 300}";
+  return text.substr(0, open + 1) + list + text.substr(close);
 }
 
 std::vector<LevelRow> LevelRows() {
@@ -297,6 +331,47 @@ std::vector<LevelRow> LevelRows() {
       {"creature_calories_loop", "", loop + "level.creature_calories = 5; }"},
       {"tileset_nosuch_loop", "", loop + "level.tileset = \"nosuch\"; }"},
       {"line_folder_loop", "", loop + "level.line_folder = \"x\"; }"},
+      // A player's hostile level: calls whose work grows with what the
+      // level made, or that keep or log on every call.
+      {"add_marker_new_name_loop", Globals(""), loop + "level.add_marker(\"m\" + n, 1, 1); n = n + 1; }"},
+      {"add_room_stamp_1.3M_loop", Globals(kText13), loop + "level.add_room_stamp(s, 0); }"},
+      {"add_contestant_to_endscreen_new_name_loop", Globals(""),
+       loop + "level.add_contestant_to_endscreen(\"c\" + n, 1); n = n + 1; }"},
+      {"complete_uncomplete_loop", "", loop + "level.complete(\"done\"); level.uncomplete(); }"},
+      {"leave_loop", "", loop + "level.leave(); }"},
+      {"submap_loop", "", loop + "level.submap(\"map.png\"); }"},
+      {"set_gif_popout_new_name_loop", Globals(""), loop + "level.set_gif_popout(\"g\" + n); n = n + 1; }"},
+      {"load_lineset_new_name_loop", Globals(""), loop + "level.load_lineset(\"l\" + n); n = n + 1; }"},
+      {"run_countdown_loop", "", loop + "level.run_countdown(3); }"},
+      {"set_tutorialpointer_circuit_loop", "", loop + "level.set_tutorialpointer(\"circuit\", \"eye\"); }"},
+      {"timers_64k_names_current_loop", Globals("s = 't' * 60000;"),
+       "if (n < 1024) { var i = 0; while (i < 64) { level.timer_create(s + n, 5); n = n + 1; i = i + 1; } }" + loop +
+           "level.timer_current(s + 'x'); }"},
+      // The dish full of eggs: each further add is refused.
+      {"dish_full_add_creature_loop", Globals(""),
+       "if (n == 0) { n = 1; var i = 0; while (i < 200) { level.add_creature(\"grappler\", \"egg\", \"pos:\" + (i * "
+       "30) "
+       "+ \",300\"); i = i + 1; } }" +
+           loop + "level.add_creature(\"grappler\", \"egg\"); }"},
+      // Eggs of a creature whose cell scripts are long: what the level
+      // counts of an egg is its document; what its hatchling builds is more.
+      {"eggs_heavy_scripts_hatch_each_frame",
+       Globals(""),
+       "if (n < 200) { level.add_creature(\"heavy\", \"egg\", \"pos:\" + ((n % 20) * 60) + \",\" + ((n / 20) * 60)); "
+       "n = n + 1; level.hatch_all_eggs(); }",
+       0,
+       {{"creatures/heavy.json", HeavyScriptGrappler}}},
+      // A room of the most tiles a room may hold, all at one point.
+      {"room_4096_tiles_one_point",
+       Globals(""),
+       "if (n == 0) { n = 1; level.load_room(\"pile\"); }",
+       0,
+       {{"levels/tutorials/full/pile.json", [] { return PileRoom(4096, "food"); }}}},
+      {"room_4096_rocks_one_point",
+       Globals(""),
+       "if (n == 0) { n = 1; level.load_room(\"pile\"); }",
+       0,
+       {{"levels/tutorials/full/pile.json", [] { return PileRoom(4096, "rock"); }}}},
   };
 }
 
@@ -307,6 +382,7 @@ void WriteFixture(const LevelRow& row, const TempRoots& roots) {
     roots.WriteUser(folder + file, Files::LoadText(SourceDir() + "/data/" + folder + file).value_or(""));
   roots.WriteUser(folder + "level.mc", FixtureLevel(row.top, row.update));
   if (row.subscriptLines > 0) roots.WriteUser(folder + "big.mc", BigSubscript(row.subscriptLines));
+  for (const auto& [path, text] : row.files) roots.WriteUser(path, text());
 }
 
 [[noreturn]] void PlayChild(const LevelRow& row, bool realWorkshop, bool paced, const TempRoots& roots, int console) {

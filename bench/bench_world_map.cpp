@@ -8,7 +8,8 @@
 // the process's peak resident memory (VmHWM) by then, `dots` on the world
 // and its submaps. Trees: the shipped levels; nine listed files of 64 kB
 // each; one 64 kB file named 20 and 100 times by a submap's levels; 1,000
-// sub-levels whose setinfo loops.
+// sub-levels whose setinfo loops; submaps 100 deep, two naming each other,
+// a fan of 64 x 64 levels, 5,000 missing names.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -210,6 +211,47 @@ void ThousandLoopingSubLevels(TempRoots& roots) {
   roots.WriteData("levels/scripts.txt", "hub/level.mc\n");
 }
 
+// A hub of one level whose submap names the next, `deep` levels down.
+void ChainOfSubmaps(TempRoots& roots, int deep) {
+  for (int i = 0; i < deep; ++i) {
+    const std::string next = "\"c" + std::to_string(i + 1) + ".mc\"";
+    roots.WriteData("levels/hub/c" + std::to_string(i) + ".mc", HubLevel(i + 1 < deep ? next : ""));
+  }
+  roots.WriteData("levels/scripts.txt", "hub/c0.mc\n");
+}
+
+// Two levels whose submaps name each other, and themselves.
+void CycleOfSubmaps(TempRoots& roots) {
+  roots.WriteData("levels/hub/a.mc", HubLevel("\"b.mc\", \"a.mc\""));
+  roots.WriteData("levels/hub/b.mc", HubLevel("\"a.mc\", \"b.mc\""));
+  roots.WriteData("levels/scripts.txt", "hub/a.mc\n");
+}
+
+// Each level's submap names `wide` new ones, `deep` levels down: wide^deep files.
+void FanOfSubmaps(TempRoots& roots, int wide, int deep) {
+  std::function<void(const std::string&, int)> write = [&](const std::string& name, int level) {
+    std::string names;
+    if (level < deep) {
+      for (int i = 0; i < wide; ++i) {
+        const std::string child = name + "_" + std::to_string(i);
+        names += std::string(i ? ", " : "") + "\"" + child + ".mc\"";
+        write(child, level + 1);
+      }
+    }
+    roots.WriteData("levels/hub/" + name + ".mc", HubLevel(names));
+  };
+  write("f", 0);
+  roots.WriteData("levels/scripts.txt", "hub/f.mc\n");
+}
+
+// A submap naming thousands of files that are not there.
+void ThousandsOfMissingSubLevels(TempRoots& roots) {
+  std::string names;
+  for (int i = 0; i < 5000; ++i) names += std::string(i ? ", " : "") + "\"m" + std::to_string(i) + ".mc\"";
+  roots.WriteData("levels/hub/level.mc", HubLevel(names));
+  roots.WriteData("levels/scripts.txt", "hub/level.mc\n");
+}
+
 int CountDots(const MapLayer& layer) {
   int n = static_cast<int>(layer.dots.size());
   for (const LevelDot* dot : layer.dots) {
@@ -269,6 +311,16 @@ BENCHMARK_CAPTURE(BM_StartUp, one_64k_named_100, [](TempRoots& r) { OneBigLevelN
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_StartUp, sub1000_looping, ThousandLoopingSubLevels)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Hostile trees: submaps nested past the map's depth, naming each other, a
+// fan of 64 x 64 files, and thousands of missing names.
+BENCHMARK_CAPTURE(BM_StartUp, chain_100_deep, [](TempRoots& r) { ChainOfSubmaps(r, 100); })
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartUp, cycle_pair, CycleOfSubmaps)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartUp, fan_64_by_64, [](TempRoots& r) { FanOfSubmaps(r, 64, 2); })
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartUp, missing_5000, ThousandsOfMissingSubLevels)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -105,6 +105,13 @@ struct LevelBudget {
   // Levels a win may unlock (unlock_on_win, next_level), each once: the
   // shipped levels name one or two.
   static constexpr size_t kMostUnlocks = 1024;
+  // Markers add_marker may add in a level's life, as many as a room's file
+  // may hold: each is said, kept and searched by name.
+  static constexpr size_t kMostMarkers = 4096;
+  // Files (pictures, sets of voice lines, tilesets) each call may name in
+  // a level's life: a new name is looked for, and a missing one is said,
+  // each time. The shipped levels name a few.
+  static constexpr size_t kMostFileNamesPerCall = 64;
   // The longest beacon name: each lookup compares names.
   static constexpr size_t kMostBeaconNameBytes = 256;
   // The longest entry name runscript calls in a sub-script.

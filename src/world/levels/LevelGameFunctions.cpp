@@ -211,10 +211,16 @@ Ref<VMValue> LevelLoadLineset(LevelScriptInterface& script, const VMArgs& argume
   if (lines == nullptr) return kNone;
   const std::string set = RawText(arguments, 0);
   ScriptLimits::ChargeStatements(LevelBudget::kStatementsPerFileRead);
-  if (!script.KeepInSlot("level.load_lineset", "lineset", static_cast<int64_t>(set.size()))) return kNone;
+  if (!script.TakeFileName("level.load_lineset", set) ||
+      !script.KeepInSlot("level.load_lineset", "lineset", static_cast<int64_t>(set.size())))
+    return kNone;
   lines->defaultSet = set;
   // Every sound now, so a line later plays without waiting for its file.
-  if (LineSetRef loaded = LoadLineSet(set)) loaded->LoadSounds();
+  if (LineSetRef loaded = LoadLineSet(set)) {
+    loaded->LoadSounds();
+  } else {
+    script.FileMissing("level.load_lineset", set);
+  }
   return kNone;
 }
 
@@ -222,14 +228,19 @@ enum class LineMode { kQueue, kInterrupt, kSoftInterrupt };
 
 template <LineMode mode>
 Ref<VMValue> LevelPlayLine(LevelScriptInterface& script, const VMArgs& arguments) {
+  const char* function = mode == LineMode::kQueue       ? "play_line"
+                         : mode == LineMode::kInterrupt ? "play_line_interrupt"
+                                                        : "play_line_softinterrupt";
   CheckArgumentCount("level.play_line", arguments, 1, 2);
-  LineController* lines = Lines(script, "play_line");
+  LineController* lines = Lines(script, function);
   if (lines == nullptr) return kNone;
   lines->lineTimer.duration = 1000;
   lines->lineTimer.Reset();
   if (mode == LineMode::kSoftInterrupt) lines->queue.clear();
   const std::string set = arguments.size() == 2 ? RawText(arguments, 1) : std::string();
   const std::string line = RawText(arguments, 0);
+  // A set named here is read as load_lineset reads it.
+  if (!set.empty() && !script.TakeFileName("level.load_lineset", set)) return kNone;
   if (!script.Keep("level.play_line", static_cast<int64_t>(line.size() + set.size()) + LevelBudget::kEntryBytes))
     return kNone;
   lines->QueueLine(line, set, mode == LineMode::kInterrupt);
@@ -396,7 +407,8 @@ Ref<VMValue> LevelSetGifPopout(LevelScriptInterface& script, const VMArgs& argum
   CheckArgumentCount("level.set_gif_popout", arguments, 1, 2);
   const std::string title = arguments.size() == 2 ? VMValueToString(arguments[1].get()) : "Gif";
   const std::string name = VMValueToString(arguments[0].get());
-  if (!script.TakeShownText("level.set_gif_popout", name + title) ||
+  if (!script.TakeFileName("level.set_gif_popout", name) ||
+      !script.TakeShownText("level.set_gif_popout", name + title) ||
       !script.KeepInSlot("level.set_gif_popout", "gif", static_cast<int64_t>(name.size() + title.size())))
     return kNone;
   // Reads its picture.
@@ -442,6 +454,8 @@ void CompleteLevel(LevelScriptInterface& script, const VMArgs& arguments, bool w
   if (level == nullptr) return;
   std::string message = arguments.empty() ? std::string() : VMValueToString(arguments[0].get());
   if (!script.TakeShownText(win ? "level.complete" : "level.lose", message)) message.clear();
+  // Completing turns the workshop to the body, as window_set_focus does.
+  if (!level->IsComplete()) ScriptLimits::ChargeStatements(LevelBudget::kStatementsPerFocus);
   level->Complete(message, win);
 }
 

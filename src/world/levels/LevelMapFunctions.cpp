@@ -35,12 +35,15 @@ LevelDot* Dot(LevelScriptInterface& script) {
 
 void LevelSubmap(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.submap", arguments, 1, 1);
-  // Reads its picture.
+  LevelDot* dot = Dot(script);
+  const std::string picture = RawText(arguments, 0);
+  if (dot == nullptr || !script.TakeFileName("level.submap", picture)) return;
+  // The same picture again keeps the submap (and its levels); a new one
+  // reads its picture.
+  if (dot->submap && dot->submap->picture == picture) return;
   ScriptLimits::ChargeStatements(LevelBudget::kStatementsPerFileRead);
-  if (LevelDot* dot = Dot(script)) {
-    dot->submap = std::make_unique<MapLayer>(script.Reads().objects);
-    dot->submap->SetImage(RawText(arguments, 0));
-  }
+  dot->submap = std::make_unique<MapLayer>(script.Reads().objects);
+  dot->submap->SetImage(picture);
 }
 
 void LevelSetSubmapLevels(LevelScriptInterface& script, const VMArgs& arguments) {
@@ -156,7 +159,7 @@ void LevelAddRoomStamp(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.add_room_type", arguments, 1, 2);
   const std::string name = RawText(arguments, 0);
   const int count = arguments.size() == 2 ? ToIntChecked(RawNumber(arguments, 1)) : 1;
-  Log(" adding room stamp " + name + " : " + std::to_string(count));
+  Log(" adding room stamp " + ShownInLog(name) + " : " + std::to_string(count));
   std::vector<std::string>& stamps = script.roomStamps;
   for (int i = 0; i < count && stamps.size() < LevelBudget::kMostRoomStamps; ++i) {
     if (!script.Keep("level.add_room_stamp", EntryBytes(name))) break;

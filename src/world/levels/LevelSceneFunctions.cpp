@@ -143,10 +143,16 @@ Ref<VMValue> LevelAddMarker(LevelScriptInterface& script, const VMArgs& argument
   DishEngine* dish = LevelGameDish(script, "add_marker");
   Room* room = dish != nullptr ? BuiltRoomOf(*dish) : nullptr;
   if (dish == nullptr || ErrorIf(room == nullptr, "could not make marker; there are no rooms!")) return {};
-  if (room->markers.count(name) == 0 &&
-      !script.Keep("level.add_marker", static_cast<int64_t>(name.size()) + LevelBudget::kEntryBytes))
-    return {};
-  Log("manually adding marker " + name + " at tiles " + at.ToString(false));
+  if (room->markers.count(name) == 0) {
+    if (script.markersAdded >= LevelBudget::kMostMarkers) {
+      script.SayRefusalOnce("ERROR: the level '" + script.name + "' has added " +
+                            std::to_string(LevelBudget::kMostMarkers) + " markers, the most a level may");
+      return {};
+    }
+    if (!script.Keep("level.add_marker", static_cast<int64_t>(name.size()) + LevelBudget::kEntryBytes)) return {};
+    ++script.markersAdded;
+  }
+  Log("manually adding marker " + ShownInLog(name) + " at tiles " + at.ToString(false));
   room->SetMarker(name, at.ScaledCopy(kCellPixels));
   return {};
 }
@@ -200,7 +206,7 @@ CreatureTags ReadCreatureTags(DishEngine& dish, const VMArgs& arguments) {
   if (dish.GetRoom() != nullptr) tags.position = dish.GetRoom()->Size().ScaledCopy(kCellPixels * 0.5f);
   for (size_t i = 1; i < arguments.size(); ++i) {
     const std::string tag = LowerCase(RawText(arguments, i));
-    Log("            " + tag);
+    Log("            " + ShownInLog(tag));
     if (tag == "egg") {
       tags.egg = true;
     } else if (tag == "json") {
@@ -224,15 +230,19 @@ bool NamesJson(const VMArgs& arguments) {
 }
 
 // A level script that adds creatures in a loop that never ends would take
-// all memory before its statement budget ran out; no level needs more.
-bool LevelDishIsFull(const DishEngine& dish) {
+// all memory before its statement budget ran out; no level needs more. The
+// dish's items are walked for its eggs, and paid for; a loop that keeps
+// adding is refused with one line for the level.
+bool LevelDishIsFull(LevelScriptInterface& script, const DishEngine& dish) {
+  PayLevelElements(static_cast<int64_t>(dish.items.size()));
   size_t count = dish.creatures.size();
   for (const auto& item : dish.items) {
     if (dynamic_cast<const ItemEgg*>(item.get()) != nullptr) ++count;
   }
-  return ErrorIf(
-      count >= LevelBudget::kMostCreatures,
-      "Level script tried to add more than " + std::to_string(LevelBudget::kMostCreatures) + " creatures and eggs.");
+  if (count < LevelBudget::kMostCreatures) return false;
+  script.SayRefusalOnce("ERROR: Level script tried to add more than " + std::to_string(LevelBudget::kMostCreatures) +
+                        " creatures and eggs.");
+  return true;
 }
 
 // Counts what an egg or creature about to be put in the dish keeps, after
@@ -254,7 +264,7 @@ Ref<VMValue> LevelAddCreature(LevelScriptInterface& script, const VMArgs& argume
   const Ref<VMValue> none = VMValue::FromString("");
   if (ErrorIf(name.empty(), "Level script tried to add blank creature!")) return none;
   DishEngine* dish = LevelGameDish(script, "add_creature");
-  if (dish == nullptr || LevelDishIsFull(*dish)) return none;
+  if (dish == nullptr || LevelDishIsFull(script, *dish)) return none;
   // A creature found missing once is missing for the rest of the level: an
   // update that asks for it every frame, or in a loop, reads and says
   // nothing more.
@@ -311,7 +321,7 @@ Ref<VMValue> LevelAddContestantCreature(LevelScriptInterface& script, const VMAr
   const std::string marker = VMValueToString(arguments[1].get());
   const Ref<VMValue> nothing = VMValue::FromString("0");
   DishEngine* dish = LevelGameDish(script, "add_contestant_creature");
-  if (dish == nullptr || LevelDishIsFull(*dish)) return nothing;
+  if (dish == nullptr || LevelDishIsFull(script, *dish)) return nothing;
   const std::string name = script.Reads().host->ContestantChoice("contestant" + std::to_string(index));
   const std::string json = script.Reads().host->ContestantChoice("contestantjson" + std::to_string(index));
   if (name.empty() || json.empty()) return nothing;

@@ -48,12 +48,6 @@ int SaturatingInt(float value) {
 Ref<VMValue> NumberValue(float value) { return VMValue::FromNumber(value); }
 Ref<VMValue> Flag(bool on) { return VMValue::FromNumber(on ? 1.0f : 0.0f); }
 
-// A value as the log shows it: a long one is cut short.
-std::string LoggedValue(const std::string& text) {
-  constexpr size_t kMostShown = 200;
-  return text.size() > kMostShown ? text.substr(0, kMostShown) + "..." : text;
-}
-
 // The game being played, or none with an ERROR line naming what needed it.
 // Writes pass report false: an assignment reads first, which reported it.
 LevelHost* Host(const LevelReads& reads, const std::string& what, bool report = true) {
@@ -107,6 +101,11 @@ std::string TooLargeScriptLine(const std::string& path) {
 }
 
 }  // namespace
+
+std::string ShownInLog(const std::string& text) {
+  constexpr size_t kMostShown = 200;
+  return text.size() > kMostShown ? text.substr(0, kMostShown) + "..." : text;
+}
 
 std::string LevelScriptPath(const std::string& name) {
   const std::string relative = "levels/" + name;
@@ -309,10 +308,13 @@ void LevelScriptInterface::SetVariable(const std::string& var, const std::string
   } else if (var == "line_folder") {
     // Reads the folder's lines.
     ScriptLimits::ChargeStatements(LevelBudget::kStatementsPerFileRead);
+    if (!TakeFileName(call, text)) return;
     if (LevelHost* host = Host(reads_, var, false)) host->SetLineFolder(text);
   } else if (var == "tileset") {
     ScriptLimits::ChargeStatements(LevelBudget::kStatementsPerFileRead);
+    if (!TakeFileName(call, text)) return;
     tileset = FindTileset(text);
+    if (tileset == nullptr) FileMissing(call, text);
   } else {
     std::string stored = VMValueToString(value.get());
     if (!level) return;
@@ -321,7 +323,7 @@ void LevelScriptInterface::SetVariable(const std::string& var, const std::string
     const auto entry = static_cast<int64_t>(var.size()) + LevelBudget::kEntryBytes;
     const int64_t before = found != level->variables.end() ? entry + static_cast<int64_t>(found->second.size()) : 0;
     if (!Keep("level variables", entry + static_cast<int64_t>(stored.size()) - before)) return;
-    Log("set level var '" + var + "' to '" + LoggedValue(stored) + "'");
+    Log("set level var '" + var + "' to '" + ShownInLog(stored) + "'");
     level->variables[var] = std::move(stored);
   }
 }
@@ -370,6 +372,28 @@ bool LevelScriptInterface::TakeShownText(const std::string& call, const std::str
   }
   ScriptLimits::ChargeWork(static_cast<int64_t>(text.size()) * LevelBudget::kLayoutUnitsPerCharacter);
   return true;
+}
+
+bool LevelScriptInterface::TakeFileName(const std::string& call, const std::string& file) {
+  if (file.size() > LevelBudget::kMostTextBytes) {
+    SayRefusalOnce("ERROR: refused " + call + " of a file name longer than " +
+                   std::to_string(LevelBudget::kMostTextBytes) + " bytes");
+    return false;
+  }
+  std::set<std::string>& named = fileNames_[call];
+  if (named.count(file) > 0) return missingFiles_[call].count(file) == 0;
+  if (named.size() >= LevelBudget::kMostFileNamesPerCall) {
+    SayRefusalOnce("ERROR: the level '" + name + "' has named " + std::to_string(LevelBudget::kMostFileNamesPerCall) +
+                   " files to " + call + ", the most a level may; it names no new one");
+    return false;
+  }
+  if (!Keep(call, static_cast<int64_t>(file.size()) + LevelBudget::kEntryBytes)) return false;
+  named.insert(file);
+  return true;
+}
+
+void LevelScriptInterface::FileMissing(const std::string& call, const std::string& file) {
+  if (fileNames_[call].count(file) > 0) missingFiles_[call].insert(file);
 }
 
 void LevelScriptInterface::StartRun() {
@@ -534,7 +558,7 @@ bool LevelScriptInterface::CheckPathName(const std::string& file, const std::str
   return false;
 }
 
-void LevelScriptInterface::SayRefusalOnce(const std::string& line) {
+void LevelScriptInterface::SayRefusalOnce(const std::string& line) const {
   // An update that asks for a file or runs a sub-script does so every frame:
   // each refusal is said once, and names that keep changing are cut off
   // after a few.

@@ -77,6 +77,7 @@ class LevelScriptInterface final : public VMNativeObject {
   int roomsLoaded = 0;
   int layersAdded = 0;
   int beaconsAdded = 0;
+  size_t markersAdded = 0;  // new names add_marker gave the room
 
   // Each run of the level's programs starts with its allowance of file
   // reads (LevelBudget) afresh.
@@ -90,7 +91,7 @@ class LevelScriptInterface final : public VMNativeObject {
   // compiled; none when the run may read no more. A missing file reads "".
   std::optional<std::string> ReadPaidLevelFile(const std::string& path);
   // Logs the line once per level, with " (not logged again)".
-  void SayRefusalOnce(const std::string& line);
+  void SayRefusalOnce(const std::string& line) const;
   // Counts what the call makes the game keep for the level (Level::Keep);
   // past the level's allowance the call is refused, said once per call.
   bool Keep(const std::string& call, int64_t bytes);
@@ -99,6 +100,15 @@ class LevelScriptInterface final : public VMNativeObject {
   // A text the call lays out to show: refused, said once per call, when
   // longer than the level may show; paid for by its characters otherwise.
   bool TakeShownText(const std::string& call, const std::string& text);
+  // A file a call names (a picture, a set of voice lines, a tileset): a
+  // name new to the call reads or looks for its file, and a missing one
+  // says so each time, so a level may name only so many for each call in
+  // its life, each at most LevelBudget::kMostTextBytes long; past that the
+  // call is refused, said once.
+  // A named file found missing is refused by TakeFileName from then on,
+  // unsaid: a loop asking for it again said it each time.
+  bool TakeFileName(const std::string& call, const std::string& file);
+  void FileMissing(const std::string& call, const std::string& file);
 
  private:
   // Calls dispatched through Call.
@@ -121,8 +131,10 @@ class LevelScriptInterface final : public VMNativeObject {
   int missedReadsLeft_ = LevelBudget::kMostMissedFileReadsPerRun;  // of those, reads that may find nothing
 
   LevelReads reads_;
-  SaidOnce refusalsSaid_{LevelBudget::kMostRefusalsSaid};
-  SaidOnce unsetReadsSaid_{LevelBudget::kMostRefusalsSaid};  // variables read before being set
+  mutable SaidOnce refusalsSaid_{LevelBudget::kMostRefusalsSaid};
+  std::map<std::string, std::set<std::string>> fileNames_;     // by call, the files it named
+  std::map<std::string, std::set<std::string>> missingFiles_;  // by call, those of them found missing
+  SaidOnce unsetReadsSaid_{LevelBudget::kMostRefusalsSaid};    // variables read before being set
 };
 
 // registerlevel(): the interface of the level whose program runs.
@@ -133,6 +145,9 @@ class LevelDelegate final : public IVMDelegate {
   Ref<VMValue> Invoke(VMScope& scope, const VMArgs& arguments) override;
   Ref<LevelScriptInterface> current;
 };
+
+// A text as a log line shows it: a long one is cut short.
+std::string ShownInLog(const std::string& text);
 
 // The path of a file of the levels folder: the user-data copy when there is
 // one, else the game data's (relative) path. A user-data copy reached through

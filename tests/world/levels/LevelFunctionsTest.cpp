@@ -307,6 +307,16 @@ TEST_F(LevelFunctionsTest, WithoutAGameTheRoomAndSceneFunctionsOnlyLog) {
   EXPECT_TRUE(host.rooms.empty());
 }
 
+// A loop of new markers said and kept each (1.2 million lines in 20 s):
+// a level adds as many as a room's file may hold, the rest refused once.
+TEST_F(LevelFunctionsTest, ALevelAddsAtMostSoManyMarkers) {
+  WorldLog seen;
+  Update("level.load_room(\"start\"); var i = 0; while (i < 5000) { level.add_marker(\"m\" + i, 1, 1); i = i + 1; }");
+  EXPECT_EQ(seen.Count("manually adding marker m"), static_cast<int>(LevelBudget::kMostMarkers));
+  EXPECT_EQ(seen.Count("markers, the most a level may"), 1);
+  EXPECT_EQ(BuiltRoom()->markers.count("m4095.0") + BuiltRoom()->markers.count("m4096.0"), 1u);
+}
+
 TEST_F(LevelFunctionsTest, StartMarkersAndBeacons) {
   Update("level.set_start(\"Start\"); level.add_marker(\"early\", 1, 1);");
   EXPECT_EQ(level->startMarker, "Start");
@@ -619,14 +629,16 @@ TEST_F(LevelFunctionsTest, AnUpdateOrAnEventPastItsDeadlineStopsWithOneLine) {
 }
 
 // A script adding creatures without end stops at the cap instead of taking
-// all memory.
+// all memory, and says so once for the level: a loop refused on every call
+// printed a line per call, thousands a frame.
 TEST_F(LevelFunctionsTest, ALevelHoldsAtMostTwoHundredCreaturesAndEggs) {
   WorldLog seen;
   Update(
-      "level.load_room(\"start\"); var i = 0;"
+      "if (level.made == \"\") { level.made = 1; level.load_room(\"start\"); } var i = 0;"
       "while (i < 150) { level.add_creature(\"pip\", \"egg\"); level.add_creature(\"pip\", \"nest\"); i = i + 1; }");
+  level->Update();
   EXPECT_EQ(dish.creatures.size() + Eggs().size(), 200u);
-  EXPECT_EQ(seen.Count("ERROR: Level script tried to add more than 200 creatures and eggs."), 100);
+  EXPECT_EQ(seen.Count("ERROR: Level script tried to add more than 200 creatures and eggs."), 1);
 }
 
 // An update that loops on creatures that cannot be read (a fuzzed level's)

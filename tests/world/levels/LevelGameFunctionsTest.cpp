@@ -658,8 +658,39 @@ TEST_F(LevelGameFunctionsTest, WithoutAGameEachFunctionGivesNothingWithOneErrorA
     EXPECT_EQ(Run(std::string("level.result = level.") + row.call + ";"), row.result) << row.call;
     EXPECT_EQ(Logged("ERROR: level.") - before, row.errors) << row.call;
   }
+  // Asked again, as a map's level would every frame: none is said again.
+  const int said = Logged("ERROR: level.");
+  for (const auto& row : rows) Run(std::string("level.result = level.") + row.call + ";");
+  EXPECT_EQ(Logged("ERROR: level."), said);
   EXPECT_FALSE(window->live);
   EXPECT_EQ(TheLevel().tutorialPointer.shown, false);
+}
+
+// A loop naming a new missing file each call looked for it and said so
+// each time (two lines a call, 150,000 in 5 s): a call names at most so
+// many files in the level's life, the refusal said once.
+TEST_F(LevelGameFunctionsTest, ACallNamesFewFilesInTheLevelsLife) {
+  const struct {
+    const char* call;      // with `n` a new number each time
+    const char* function;  // as the refusal names it
+    const char* missLine;  // said by the game for each missing file; none when the fake says nothing
+    int misses;            // lines of it: a name found missing is not looked for again
+  } rows[] = {
+      {"level.load_lineset(\"same\");", "", "LOADING LINESET same", 1},
+      {"level.tileset = \"same\";", "", "TILESET NOT FOUND IN SCRIPTS.txt : same", 1},
+      // 63 new names after "same".
+      {"level.load_lineset(\"l\" + n);", "level.load_lineset", "LOADING LINESET l", 63},
+      {"level.tileset = \"t\" + n;", "level.tileset", "TILESET NOT FOUND IN SCRIPTS.txt : t", 63},
+      {"level.set_gif_popout(\"g\" + n);", "level.set_gif_popout", nullptr, 0},
+  };
+  for (const auto& row : rows) {
+    const int before = row.missLine != nullptr ? Logged(row.missLine) : 0;
+    EXPECT_EQ(Run(std::string("var n = 0; while (n < 200) { ") + row.call + " n = n + 1; } level.result = n;"), "200.0")
+        << row.call;
+    if (row.missLine != nullptr) EXPECT_EQ(Logged(row.missLine) - before, row.misses) << row.call;
+    if (*row.function != '\0')
+      EXPECT_EQ(Logged(std::string("files to ") + row.function + ", the most a level may"), 1) << row.call;
+  }
 }
 
 TEST_F(LevelGameFunctionsTest, ArgumentCountsStopTheRunUnderTheirNames) {
