@@ -95,7 +95,11 @@ struct Callbacks {
 
 Callbacks& CallbackState(GLFWwindow* window) { return *static_cast<Callbacks*>(glfwGetWindowUserPointer(window)); }
 
-void OnKey(GLFWwindow*, int key, int, int action, int) {
+void OnKey(GLFWwindow*, int key, int, int action, int mods) {
+  // The quit keys end the game whatever it shows: a window that a level
+  // opens again each update takes the game's keys (and clears what it holds
+  // down) before an update could see them.
+  if (action == GLFW_PRESS && key == GLFW_KEY_Q && (mods & GLFW_MOD_CONTROL) != 0) Termination::Request();
   InputState& input = GameInput();
   int code = KeyTable::FromGlfwKey(key);
   if (action == GLFW_PRESS) input.KeyEvent(code, true);

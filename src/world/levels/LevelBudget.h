@@ -49,6 +49,10 @@ struct LevelBudget {
   // a millisecond or more.
   static constexpr int64_t kStatementsPerModal = 5000;
   static constexpr int64_t kStatementsPerLiveToggle = 5000;
+  // Live play started or ended in one run: each builds or keeps the
+  // player's creature from its document, tens of milliseconds on a slow
+  // machine, so a loop of them held frames past a second.
+  static constexpr int kMostLiveTogglesPerRun = 8;
   static constexpr int64_t kStatementsPerLayer = 1000;
   static constexpr int64_t kStatementsPerBeacon = 1000;
   // The player creature's document written as JSON, by its parts, and

@@ -191,7 +191,7 @@ Ref<VMValue> LevelOpenCreatureFileModal(LevelScriptInterface& script, const VMAr
 }
 
 Ref<VMValue> LevelToggleLive(LevelScriptInterface& script, const VMArgs&) {
-  ScriptLimits::ChargeStatements(LevelBudget::kStatementsPerLiveToggle);
+  if (!script.TakeLiveToggle()) return kNone;
   if (LevelHost* host = LevelGameHost(script, "toggle_live")) host->SetLive(!host->IsLive());
   return kNone;
 }
@@ -528,8 +528,8 @@ Ref<VMValue> LevelBeaconCapture(LevelScriptInterface& script, const VMArgs& argu
       if (LowerCase(each->Name()) == key || each->Id() == id) creature = AsCreature(each.get());
     }
   }
-  if (beacon == nullptr) Log("ERROR: could not find beacon '" + beaconName + "'");
-  if (creature == nullptr) Log("ERROR: could not find creature '" + key + "'");
+  if (beacon == nullptr) Log("ERROR: could not find beacon '" + ShownInLog(beaconName) + "'");
+  if (creature == nullptr) Log("ERROR: could not find creature '" + ShownInLog(key) + "'");
   if (beacon == nullptr || creature == nullptr) return kNone;
   beacon->GetBeam(*creature);  // one beam per creature
   return kNone;

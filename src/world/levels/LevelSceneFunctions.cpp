@@ -37,7 +37,7 @@ namespace {
 // The named marker of the dish's room; (0, 0), logged, when it has none.
 Vector2 MarkerOf(DishEngine& dish, const std::string& name) {
   if (Room* room = BuiltRoomOf(dish)) return room->GetMarker(name);
-  Log("Failed to find marker '" + name + "'");
+  Log("Failed to find marker '" + ShownInLog(name) + "'");
   return Vector2();
 }
 
@@ -270,7 +270,7 @@ Ref<VMValue> LevelAddCreature(LevelScriptInterface& script, const VMArgs& argume
   // nothing more.
   if (script.missingCreatures.count(name) > 0) return none;
   // A creature's JSON would flood the log; its tags are what tells it apart.
-  const std::string shown = name.size() > 80 ? name.substr(0, 80) + "..." : name;
+  const std::string shown = ShownInLog(name);
   std::string data = name;
   if (!NamesJson(arguments)) {
     std::optional<std::string> read = script.PaidRead([&name] { return ReadCreatureFile(name); });

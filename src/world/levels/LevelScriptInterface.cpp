@@ -291,7 +291,7 @@ void LevelScriptInterface::SetVariable(const std::string& var, const std::string
   } else if (var == "event_name") {
     eventName = text;
   } else if (var == "live") {
-    ScriptLimits::ChargeStatements(LevelBudget::kStatementsPerLiveToggle);
+    if (!TakeLiveToggle()) return;
     if (LevelHost* host = Host(reads_, var, false)) host->SetLive(number > 0.0f);
   } else if (var == "cursor_down" || var == "cursor_busy" || var == "creature_x" || var == "creature_y") {
     // read-only
@@ -399,6 +399,18 @@ void LevelScriptInterface::FileMissing(const std::string& call, const std::strin
 void LevelScriptInterface::StartRun() {
   fileReadsLeft_ = LevelBudget::kMostFileReadsPerRun;
   missedReadsLeft_ = LevelBudget::kMostMissedFileReadsPerRun;
+  liveTogglesLeft_ = LevelBudget::kMostLiveTogglesPerRun;
+}
+
+bool LevelScriptInterface::TakeLiveToggle() {
+  if (liveTogglesLeft_ <= 0) {
+    SayRefusalOnce("ERROR: the level '" + name + "' started or ended live play more than " +
+                   std::to_string(LevelBudget::kMostLiveTogglesPerRun) + " times in one run; past that a run does not");
+    return false;
+  }
+  --liveTogglesLeft_;
+  ScriptLimits::ChargeStatements(LevelBudget::kStatementsPerLiveToggle);
+  return true;
 }
 
 std::optional<std::string> LevelScriptInterface::PaidRead(const std::function<std::string()>& read) {

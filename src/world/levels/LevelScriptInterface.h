@@ -100,6 +100,9 @@ class LevelScriptInterface final : public VMNativeObject {
   // A text the call lays out to show: refused, said once per call, when
   // longer than the level may show; paid for by its characters otherwise.
   bool TakeShownText(const std::string& call, const std::string& text);
+  // Whether the run may start or end live play once more (paid for when it
+  // may); false, said once, past the most a run may.
+  bool TakeLiveToggle();
   // A file a call names (a picture, a set of voice lines, a tileset): a
   // name new to the call reads or looks for its file, and a missing one
   // says so each time, so a level may name only so many for each call in
@@ -129,6 +132,7 @@ class LevelScriptInterface final : public VMNativeObject {
   int64_t bytesCharged_ = 0;
   int fileReadsLeft_ = LevelBudget::kMostFileReadsPerRun;          // in this run
   int missedReadsLeft_ = LevelBudget::kMostMissedFileReadsPerRun;  // of those, reads that may find nothing
+  int liveTogglesLeft_ = LevelBudget::kMostLiveTogglesPerRun;      // in this run
 
   LevelReads reads_;
   mutable SaidOnce refusalsSaid_{LevelBudget::kMostRefusalsSaid};

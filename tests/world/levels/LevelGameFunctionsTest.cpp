@@ -808,3 +808,16 @@ TEST_F(LevelGameFunctionsTest, ALoopOfOneCallPaysForItsWorkAndItsLines) {
   TheLevel().budget.statements = LevelBudget().statements;
 }
 }  // namespace
+
+// Each start or end of live play builds or keeps the player's creature: a
+// loop of them held a frame for seconds. A run toggles only so often, said
+// once; the next run may again.
+TEST_F(LevelGameFunctionsTest, ARunStartsOrEndsLivePlayOnlySoOften) {
+  EXPECT_EQ(Run("var i = 0; while (i < 20) { level.toggle_live(); level.live = 1; i = i + 1; } "
+                "level.result = \"went on\";"),
+            "went on");
+  EXPECT_EQ(Logged("live play more than " + std::to_string(LevelBudget::kMostLiveTogglesPerRun) + " times"), 1);
+  const bool afterCapped = window->IsLive();
+  EXPECT_EQ(Run("level.toggle_live(); level.result = \"again\";"), "again");
+  EXPECT_NE(window->IsLive(), afterCapped);
+}
