@@ -34,17 +34,9 @@ set -uo pipefail
 BUILD_ARG="${1:?build folder}"
 shift
 PICKS=("$@")
-E2E="$(cd "$(dirname "$0")/../tests/e2e" && pwd)"
 set -- "$BUILD_ARG"
 # shellcheck source=/dev/null
-source "$E2E/lib/game_folder.sh" 2>/dev/null
-# The helpers find their siblings and the data from the end-to-end folder.
-HERE="$E2E"
-ROOT="$(cd "$E2E/../.." && pwd)"
-source "$E2E/lib/await.sh"
-rm -f "$WORK/data"
-ln -s "$ROOT/data" "$WORK/data"
-SETTLE=0.15
+source "$(dirname "$0")/in_game_folder.sh"
 PLAY="${SECONDS_PLAYED:-20}"
 END_MODE="${END:-turns}"
 LOGS="${LOGS:-/tmp/level_in_game_logs}"

@@ -12,17 +12,9 @@ BUILD_ARG="${1:?build folder}"
 shift
 FILES=()
 for f in "$@"; do FILES+=("$(cd "$(dirname "$f")" && pwd)/$(basename "$f")"); done
-E2E="$(cd "$(dirname "$0")/../tests/e2e" && pwd)"
 set -- "$BUILD_ARG"
 # shellcheck source=/dev/null
-source "$E2E/lib/game_folder.sh" 2>/dev/null
-# The helpers find their siblings and the data from the end-to-end folder.
-HERE="$E2E"
-ROOT="$(cd "$E2E/../.." && pwd)"
-source "$E2E/lib/await.sh"
-rm -f "$WORK/data"
-ln -s "$ROOT/data" "$WORK/data"
-SETTLE=0.15
+source "$(dirname "$0")/in_game_folder.sh"
 kb() { awk -v f="$2:" '$1 == f { print $2 }' "/proc/$1/status" 2>/dev/null; }
 printf '%-40s %8s %8s %8s %4s\n' file load_s peak_MB quit_s rc
 n=0
