@@ -26,9 +26,6 @@ struct LevelBudget {
   // beacons, undo steps, sub-scripts). The shipped levels keep well under
   // a megabyte.
   int64_t kept = int64_t{128} << 20;
-  // The same for a level the world map runs to describe its dot (setinfo
-  // alone): the map keeps up to a thousand of them.
-  static constexpr int64_t kMostKeptOnTheMap = int64_t{256} << 10;
 
   // Wall time one update, or one event with the events it raises, may take
   // before it is stopped for that frame: the statement budget keeps a run
@@ -139,9 +136,8 @@ struct LevelBudget {
   static constexpr size_t kMostLevelFileBytes = size_t{8} << 20;
   // The largest level script or sub-script file: the game's own are under
   // 10 kB. Compiling takes time and memory by the text (about 200 bytes a
-  // byte, and a level is compiled once for each of its four entries; the
-  // world map keeps every level's), so a larger file is refused before it
-  // is read.
+  // byte, and a level is compiled once for each of its four entries), so a
+  // larger file is refused before it is read.
   static constexpr size_t kMostScriptFileBytes = size_t{64} << 10;
   // Syntax-error lines the compiles of a level's files (its own, its
   // sub-scripts') print in its life: a stranger's text may hold millions.
