@@ -16,8 +16,11 @@ constexpr int64_t kLevelPiecesPerCheck = 1024;
 inline void CheckLevelWork() {
   const LongWork::Stop stop = LongWork::Check();
   if (stop == LongWork::Stop::None) return;
+  // An end asked stops the stretch's work without stopping the stretch: it
+  // has no line of its own then.
   const LongWork::Stretch* stretch = LongWork::Current();
-  const std::string why = stretch != nullptr ? stretch->Why() : LongWork::Describe(stop, 0, 0);
+  std::string why = stretch != nullptr && stop != LongWork::Stop::EndAsked ? stretch->Why() : "";
+  if (why.empty()) why = LongWork::Describe(stop, 0, 0);
   RaiseScriptFault(ScriptFaultKind::Limit, "DazuV D.Edition Runtime Error: " + why);
 }
 

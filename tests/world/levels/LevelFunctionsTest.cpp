@@ -36,6 +36,9 @@
 #include "world/rooms/TilesetScriptInterface.h"
 #include "world/levels/WorldLog.h"
 #include "world/WorldObjects.h"
+#include "platform/Termination.h"
+#include "world/levels/LevelWork.h"
+#include "script/ScriptFault.h"
 
 namespace {
 
@@ -783,3 +786,18 @@ TEST_F(LevelFunctionsTest, ALoopOfLayersOrBeaconsAddsOnlySoManyAndKeepsWithinThe
 }
 
 }  // namespace
+
+// The game asked to end stops a level call's long work with a line that
+// says so (the stretch itself is not stopped, and has no line of its own).
+TEST(LevelWork, AnEndAskedStopsALevelCallsWorkWithItsLine) {
+  LongWork::Stretch update("the level's update", 1000, 0);
+  Termination::Request();
+  std::string line;
+  try {
+    CheckLevelWork();
+  } catch (const ScriptFault& fault) {
+    line = fault.Line();
+  }
+  Termination::Clear();
+  EXPECT_EQ(line, "DazuV D.Edition Runtime Error: stopped: the game is asked to end");
+}
