@@ -46,6 +46,9 @@ struct LevelBudget {
   // a millisecond or more.
   static constexpr int64_t kStatementsPerModal = 5000;
   static constexpr int64_t kStatementsPerLiveToggle = 5000;
+  // An egg hatched builds its creature from its document: milliseconds on
+  // a slow machine, so a loop of them held frames past a second.
+  static constexpr int64_t kStatementsPerHatch = 10000;
   // Live play started or ended in one run: each builds or keeps the
   // player's creature from its document, tens of milliseconds on a slow
   // machine, so a loop of them held frames past a second.

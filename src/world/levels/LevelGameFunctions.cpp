@@ -640,7 +640,9 @@ Ref<VMValue> LevelHatchAllEggs(LevelScriptInterface& script, const VMArgs&) {
   DishEngine* dish = LevelGameDish(script, "hatch_all_eggs");
   if (dish == nullptr) return kNone;
   ScriptLimits::ChargeElements(static_cast<int64_t>(dish->items.size()));
-  for (ItemEgg* egg : EggsOf(*dish)) egg->Hatch();
+  const std::vector<ItemEgg*> eggs = EggsOf(*dish);
+  ScriptLimits::ChargeStatements(static_cast<int64_t>(eggs.size()) * LevelBudget::kStatementsPerHatch);
+  for (ItemEgg* egg : eggs) egg->Hatch();
   return kNone;
 }
 
