@@ -24,15 +24,12 @@ void OnTerm(int) { Termination::Request(); }
 // The window whose events long work lets in between frames.
 GLFWwindow* pumpedWindow = nullptr;
 
-// A close of the window or the quit keys (Ctrl+Q, which the game also reads
-// in its updates) pressed during long work ask the game to end.
+// A close of the window during long work asks the game to end (the quit
+// keys ask it themselves, in the key callback these events reach).
 void PumpEvents() {
   if (pumpedWindow == nullptr) return;
   glfwPollEvents();
-  const InputState& input = GameInput();
-  if (glfwWindowShouldClose(pumpedWindow) || (input.Down(KeyCode::kCtrl) && input.Hits(KeyCode::kQ) > 0)) {
-    Termination::Request();
-  }
+  if (glfwWindowShouldClose(pumpedWindow)) Termination::Request();
 }
 
 // Stays a function static: GLFW's error callback carries no user pointer.

@@ -51,27 +51,22 @@ Brain* BrainOf(Creature* creature) {
   return brain;
 }
 
-// Pays for a walk of every channel of every biobit, each channel's names
-// lower-cased and compared; looks at the long-work check on the way.
-void PayChannels(const Brain& brain) {
-  int64_t channels = 0;
-  LevelWorkCounter work;
-  for (const auto& biobit : brain.Biobits()) {
-    channels += static_cast<int64_t>(biobit->Channels().size());
-    work.Piece();
-  }
-  PayLevelElements(channels * 2);
+// Pays for a walk of every channel (or synapse) of every biobit, each
+// compared by its names: two elements a piece. A brain holds at most a few
+// hundred biobits, so counting them needs no look at the long-work check.
+template <typename Pieces>
+void PayPieces(const Brain& brain, Pieces pieces) {
+  int64_t count = 0;
+  for (const auto& biobit : brain.Biobits()) count += static_cast<int64_t>(pieces(*biobit).size());
+  PayLevelElements(count * 2);
 }
-
-// Pays for a walk of every synapse of every biobit.
+void PayChannels(const Brain& brain) {
+  PayPieces(
+      brain, [](const auto& biobit) -> const auto& { return biobit.Channels(); });
+}
 void PaySynapses(const Brain& brain) {
-  int64_t synapses = 0;
-  LevelWorkCounter work;
-  for (const auto& biobit : brain.Biobits()) {
-    synapses += static_cast<int64_t>(biobit->Synapses().size());
-    work.Piece();
-  }
-  PayLevelElements(synapses * 2);
+  PayPieces(
+      brain, [](const auto& biobit) -> const auto& { return biobit.Synapses(); });
 }
 
 // The player creature, its branches paid for (each function goes through them).
